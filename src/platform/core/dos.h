@@ -1,0 +1,120 @@
+// DOS file services over the Linux file system.
+//
+// Everything above the platform sees drives, 8.3 names, attribute bytes,
+// FCB-style wildcards and DOS error codes.  C: is the start directory, Z: is
+// the host root, and CVSU_DRIVES maps further letters.  No symbolic link is
+// ever followed and no operation leaves a drive's root.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+// DOS error codes as the DOS services return them (0 = success).
+namespace doserr {
+constexpr uint16_t Ok = 0;
+constexpr uint16_t FileNotFound = 2;
+constexpr uint16_t PathNotFound = 3;
+constexpr uint16_t TooManyOpenFiles = 4;
+constexpr uint16_t AccessDenied = 5;
+constexpr uint16_t InvalidHandle = 6;
+constexpr uint16_t NotEnoughMemory = 8;
+constexpr uint16_t BadFormat = 11;
+constexpr uint16_t InvalidDrive = 15;
+constexpr uint16_t NoMoreFiles = 18;
+}  // namespace doserr
+
+// Attribute bits of a directory entry.
+namespace attr {
+constexpr uint8_t ReadOnly = 0x01;
+constexpr uint8_t Hidden = 0x02;
+constexpr uint8_t System = 0x04;
+constexpr uint8_t VolumeId = 0x08;
+constexpr uint8_t Directory = 0x10;
+constexpr uint8_t Archive = 0x20;
+constexpr uint8_t Any = 0x3F;
+}  // namespace attr
+
+// One drive letter and the host directory that is its root.
+struct DriveMapping {
+  char letter = 'C';
+  std::string hostRoot;  // absolute host path, no trailing slash except "/"
+};
+
+// The search record DOS keeps between find first and find next (the DTA).
+struct SearchRec {
+  std::string name;     // DOS 8.3 name as listed: "NAME.EXT", "." or ".."
+  uint8_t attr = 0;     // attribute byte
+  int64_t size = 0;     // apparent size in bytes; 0 for directories
+  uint32_t handle = 0;  // internal: which open listing this record walks
+};
+
+// The open-file modes of DOS function 3Dh.
+enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
+
+class DosFileSystemImpl;
+
+// The DOS file services of one machine.  Paths are DOS paths: an optional
+// drive ("C:"), then components separated by "\" or "/", relative to the
+// current directory of that drive unless they start with a separator.
+class DosFileSystem {
+ public:
+  // Drives: C: = startDir, Z: = "/", plus the CVSU_DRIVES mappings
+  // ("D=/mnt/usb;E=/srv/data"); an unreadable mapping is left out.
+  DosFileSystem(const std::string& startDir, const std::string& drivesSetting);
+  ~DosFileSystem();
+  DosFileSystem(const DosFileSystem&) = delete;
+  DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+  // The current drive letter ('C' at start) and changing it.  SetCurrentDrive
+  // returns InvalidDrive for an unmapped letter and leaves the drive as it is.
+  char CurrentDrive() const;
+  uint16_t SetCurrentDrive(char letter);
+  bool DriveValid(char letter) const;
+
+  // Current directory of a drive (0 = current drive) as a full DOS path with
+  // drive letter, e.g. "C:\" or "C:\UTIL".
+  uint16_t GetCurrentDirectory(char drive, std::string& out) const;
+
+  // Find first / find next.  pathMask is a directory path plus a wildcard
+  // ("C:\DOS\*.*"); attrMask filters as DOS does.  18 when nothing (more)
+  // matches, 3 for a missing path or invalid drive, 5 when access is denied.
+  uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
+  uint16_t FindNext(SearchRec& rec);
+
+  // Disk size and free space of a drive (0 = current) from statvfs.
+  uint16_t DiskSpace(char drive, int64_t& total, int64_t& free) const;
+
+  // Delete a file: 2 missing, 3 missing path, 5 read-only file or directory.
+  uint16_t Delete(std::string_view path);
+
+  // File handles.  Create truncates an existing file of that DOS name in place
+  // or makes a new one with the host name spelled as given.
+  uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
+  uint16_t Create(std::string_view path, uint16_t& handle);
+  uint16_t Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done);
+  uint16_t Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& done);
+  uint16_t Seek(uint16_t handle, int64_t offset, SeekFrom from, int64_t& pos);
+  uint16_t Close(uint16_t handle);
+
+  // The host path behind a DOS path to an existing entry, for handing to a
+  // host program; empty when it names nothing.
+  std::string HostPathOf(std::string_view path);
+
+  // Host PATH in DOS form: each directory on its most specific drive,
+  // "Z:\USR\BIN;Z:\BIN".  Directories no drive reaches are left out.
+  std::string DosPathVariable(const std::string& hostPath);
+
+  // The DOS form of an absolute host path (most specific drive), or empty.
+  std::string DosPathOfHost(const std::string& hostPath);
+
+ private:
+  std::unique_ptr<DosFileSystemImpl> impl_;
+};
+
+}  // namespace pc

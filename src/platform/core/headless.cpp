@@ -1,0 +1,157 @@
+// The headless backend and the settings the environment gives a machine.
+#include "platform/core/headless.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/core/cp437.h"
+
+namespace pc {
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  uint16_t word;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Esc", key::Esc},       {"Enter", key::Enter},       {"Tab", key::Tab},
+    {"ShiftTab", key::ShiftTab}, {"Backspace", key::Backspace}, {"Space", key::Space},
+    {"Up", key::Up},         {"Down", key::Down},         {"Left", key::Left},
+    {"Right", key::Right},   {"PgUp", key::PgUp},         {"PgDn", key::PgDn},
+    {"Home", key::Home},     {"End", key::End},           {"Ins", key::Ins},
+    {"Del", key::Del},       {"ShiftF1", key::ShiftF1},   {"CtrlHome", key::CtrlHome},
+    {"CtrlEnd", key::CtrlEnd}, {"CtrlPgUp", key::CtrlPgUp}, {"CtrlPgDn", key::CtrlPgDn},
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath, GraphicsAdapter graphics)
+      : steps_(std::move(steps)), snapPath_(std::move(snapPath)), graphics_(graphics) {}
+
+  void Present(const Screen&, const Cursor&, bool) override {}
+
+  bool WaitKey(const Screen& screen, const Cursor&, bool, uint16_t& word) override {
+    while (next_ < steps_.size() && steps_[next_].snap) {
+      AppendSnapshot(screen);
+      ++next_;
+    }
+    if (next_ >= steps_.size()) return false;
+    word = steps_[next_++].word;
+    return true;
+  }
+
+  bool PollKey(uint16_t&) override { return false; }  // the script never types ahead
+  void Bell() override {}
+  void Sleep(int) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Shutdown(const Screen& screen, bool) override { AppendSnapshot(screen); }
+  GraphicsAdapter Graphics() const override { return graphics_; }
+
+ private:
+  void AppendSnapshot(const Screen& screen) {
+    if (snapPath_.empty()) return;
+    if (FILE* f = std::fopen(snapPath_.c_str(), "ab")) {
+      const std::string text = FormatSnapshot(screen);
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+  }
+
+  std::vector<ScriptStep> steps_;
+  size_t next_ = 0;
+  std::string snapPath_;
+  GraphicsAdapter graphics_;
+};
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+std::optional<uint16_t> KeyByName(std::string_view name) {
+  for (const NamedKey& k : kNamedKeys)
+    if (name == k.name) return k.word;
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    const int n = std::atoi(std::string(name.substr(1)).c_str());
+    if (n >= 1 && n <= 10 && std::to_string(n) == name.substr(1)) return key::F(n);
+  }
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return key::ForChar(name[0]);
+  return std::nullopt;
+}
+
+bool ParseKeyScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& bad) {
+  size_t i = 0;
+  while (i < script.size()) {
+    while (i < script.size() && script[i] == ' ') ++i;
+    size_t j = i;
+    while (j < script.size() && script[j] != ' ') ++j;
+    if (j == i) break;
+    const std::string_view token = script.substr(i, j - i);
+    i = j;
+    if (token == "Snap") {
+      steps.push_back({true, 0});
+    } else if (auto word = KeyByName(token)) {
+      steps.push_back({false, *word});
+    } else {
+      bad = std::string(token);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string FormatSnapshot(const Screen& screen) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(25 * 81 * 3 + 25 * 161 + 5);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) AppendUtf8(out, Cp437ToUnicode(screen.Char(col, row)));
+    out += '\n';
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) {
+      const uint8_t a = screen.Attr(col, row);
+      out += hex[a >> 4];
+      out += hex[a & 15];
+    }
+    out += '\n';
+  }
+  out += "----\n";
+  return out;
+}
+
+std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
+                                             GraphicsAdapter graphics) {
+  return std::make_unique<HeadlessBackend>(std::move(steps), std::move(snapPath), graphics);
+}
+
+MachineConfig ConfigFromEnvironment(bool terminalHasColour) {
+  MachineConfig c;
+  char buf[4096];
+  if (getcwd(buf, sizeof buf)) c.startDir = buf;
+  c.drives = Env("CVSU_DRIVES");
+  c.hostPath = Env("PATH");
+  const std::string adapter = Env("CVSU_ADAPTER");
+  c.mono = !terminalHasColour || std::getenv("NO_COLOR") != nullptr || adapter == "mono";
+  if (const char* clock = std::getenv("CVSU_CLOCK")) c.fixedClock = ParseClock(clock);
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) c.executable.assign(buf, static_cast<size_t>(n));
+  return c;
+}
+
+GraphicsAdapter GraphicsFromEnvironment(bool mono) {
+  const std::string adapter = Env("CVSU_ADAPTER");
+  if (mono || adapter == "cga") return GraphicsAdapter::None;
+  if (adapter == "ega") return GraphicsAdapter::Ega;
+  return GraphicsAdapter::Vga;
+}
+
+}  // namespace pc

@@ -1,0 +1,45 @@
+// The headless machine: a scripted keyboard and screen snapshots, for tests
+// and scripted runs (CVSU_KEYS, CVSU_SNAP, CVSU_CLOCK).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/machine.h"
+
+namespace pc {
+
+// The BIOS word of a key named as in a key script ("Esc", "F2", "y").
+std::optional<uint16_t> KeyByName(std::string_view name);
+
+// One step of a key script: a key, or a snapshot request.
+struct ScriptStep {
+  bool snap = false;
+  uint16_t word = 0;
+};
+
+// Splits a key script into steps; false (with the bad name) on an unknown one.
+bool ParseKeyScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& bad);
+
+// The text screen as a snapshot: 25 lines of UTF-8, 25 lines of attributes
+// as two hex digits a cell, then "----"; each line ends with "\n".
+std::string FormatSnapshot(const Screen& screen);
+
+// A backend that feeds the script's keys one at a time, only when the program
+// waits for a key, and appends snapshots to snapPath (if not empty).
+std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
+                                             GraphicsAdapter graphics);
+
+// The machine settings from the environment: C: is the working directory,
+// CVSU_DRIVES, PATH, CVSU_CLOCK, and a monochrome adapter with NO_COLOR or
+// CVSU_ADAPTER=mono (or when the caller says the terminal has no colours).
+MachineConfig ConfigFromEnvironment(bool terminalHasColour);
+
+// The graphics adapter CVSU_ADAPTER asks for on a colour or mono screen.
+GraphicsAdapter GraphicsFromEnvironment(bool mono);
+
+}  // namespace pc

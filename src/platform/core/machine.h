@@ -1,0 +1,189 @@
+// The virtual PC the programs run on: text screen, text driver, video BIOS,
+// keyboard, clock, speaker, DOS file services and the backend that shows it
+// all (a terminal, or nothing at all in headless runs).
+//
+// A Machine is a plain struct of state handed to every routine that needs
+// the PC; each test builds its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/dos.h"
+
+namespace pc {
+
+constexpr int kCols = 80;
+constexpr int kRows = 25;
+constexpr int kScreenBytes = kCols * kRows * 2;  // 4,000
+
+// BIOS data word at 0040:0063: base port of the CRT controller.
+constexpr uint16_t kColourCrtc = 0x3D4;
+constexpr uint16_t kMonoCrtc = 0x3B4;
+
+// BIOS key words: scan code in the high byte, character in the low byte.
+namespace key {
+constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 0x0F00;
+constexpr uint16_t Backspace = 0x0E08, Space = 0x3920;
+constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
+constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
+constexpr uint16_t Ins = 0x5200, Del = 0x5300;
+constexpr uint16_t CtrlHome = 0x7700, CtrlEnd = 0x7500, CtrlPgUp = 0x8400, CtrlPgDn = 0x7600;
+constexpr uint16_t ShiftF1 = 0x5400;
+constexpr uint16_t F(int n) { return static_cast<uint16_t>((0x3A + n) << 8); }  // F1..F10
+// The BIOS word of a printable US-layout character ('a' -> 0x1E61).
+uint16_t ForChar(char c);
+}  // namespace key
+
+// The colour adapter's text memory: 25 rows of 80 (character, attribute).
+struct Screen {
+  std::array<uint8_t, kScreenBytes> bytes{};
+  uint8_t& Char(int col, int row) { return bytes[((row - 1) * kCols + (col - 1)) * 2]; }
+  uint8_t& Attr(int col, int row) { return bytes[((row - 1) * kCols + (col - 1)) * 2 + 1]; }
+  uint8_t Char(int col, int row) const { return bytes[((row - 1) * kCols + (col - 1)) * 2]; }
+  uint8_t Attr(int col, int row) const { return bytes[((row - 1) * kCols + (col - 1)) * 2 + 1]; }
+};
+
+// Cursor as the video BIOS keeps it: 1-based absolute position and shape.
+struct Cursor {
+  int col = 1, row = 1;
+  uint8_t start = 6, end = 7;  // scan lines
+  bool hidden = false;         // bit 5 of the start line
+};
+
+// What the text driver remembers: the window (absolute, inclusive), the
+// cursor inside it and the current attribute.
+struct TextState {
+  int winLeft = 1, winTop = 1, winRight = kCols, winBottom = kRows;
+  uint8_t attr = 0x07;
+};
+
+// Date and time as DOS reports them.
+struct DateTime {
+  int year = 1990, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// The graphics adapter a program may find.
+enum class GraphicsAdapter { None, Ega, Vga };
+
+// What shows the machine to a person, or to a test.  The terminal backend and
+// the headless backend implement it; program code never sees it directly.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called whenever the program is about to wait: bring the display up to date.
+  virtual void Present(const Screen& screen, const Cursor& cursor, bool mono) = 0;
+  // Blocks until a key arrives and gives its BIOS word.  Returns false when
+  // no key will ever come (the end of a key script).
+  virtual bool WaitKey(const Screen& screen, const Cursor& cursor, bool mono, uint16_t& word) = 0;
+  // A key that is already waiting, without blocking.
+  virtual bool PollKey(uint16_t& word) = 0;
+  virtual void Bell() = 0;
+  virtual void Sleep(int ms) = 0;
+  // Hand the terminal to a child program and take it back afterwards.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  // The program ends with this screen; restore whatever was borrowed.
+  virtual void Shutdown(const Screen& screen, bool mono) = 0;
+  // Graphics: the answer to adapter detection, and showing a framebuffer of
+  // 4-bit pixels (width x height, one byte a pixel).
+  virtual GraphicsAdapter Graphics() const { return GraphicsAdapter::None; }
+  virtual void ShowFrame(const uint8_t* pixels, int width, int height) {
+    (void)pixels; (void)width; (void)height;
+  }
+  // Messages for standard error (headless notices, fatal messages).
+  virtual void ErrorMessage(std::string_view text);
+};
+
+struct MachineConfig {
+  std::string startDir;       // host directory that becomes C:
+  std::string drives;         // CVSU_DRIVES
+  std::string hostPath;       // host PATH
+  bool mono = false;          // monochrome adapter
+  std::optional<DateTime> fixedClock;  // CVSU_CLOCK
+  std::string executable;     // host path of the running program's file
+};
+
+struct Machine {
+  Machine(const MachineConfig& config, std::unique_ptr<Backend> backend);
+  ~Machine();
+
+  MachineConfig config;
+  std::unique_ptr<Backend> backend;
+  Screen screen;
+  Cursor cursor;
+  TextState text;
+  uint16_t crtcPort = kColourCrtc;  // BIOS word at 0040:0063
+  int pendingScan = -1;             // second byte of an extended key
+  int typeahead = -1;               // a key seen by KeyPressed, not yet read
+  DosFileSystem dos;
+  std::string pathVariable;         // PATH in DOS form
+};
+
+// ---- Text driver (window, cursor, colours, output, line input) -----------
+// Coordinates are 1-based and relative to the current window.
+void Window(Machine& m, int x1, int y1, int x2, int y2);
+void GotoXY(Machine& m, int x, int y);
+int WhereX(const Machine& m);
+int WhereY(const Machine& m);
+// TextColor keeps the background and takes the low 4 bits plus the blink
+// bit (128); TextBackground keeps only the low three bits of its argument.
+void TextColor(Machine& m, int colour);
+void TextBackground(Machine& m, int colour);
+// Writes text (code page 437 bytes) at the cursor; wraps at the window's
+// right edge and scrolls the window at its bottom.  CR, LF, BS and BEL act
+// as the DOS console does.
+void Write(Machine& m, std::string_view text);
+void WriteLn(Machine& m, std::string_view text = {});
+void ClrScr(Machine& m);
+void ClrEol(Machine& m);
+// Reads a line with echo; Backspace rubs out; Enter ends it (not stored).
+std::string ReadLn(Machine& m);
+
+// ---- Video BIOS -----------------------------------------------------------
+// Cursor shape: start line with bit 5 = hidden (0x20 -> 0x2000 word).
+void SetCursorShape(Machine& m, uint8_t start, uint8_t end);
+uint16_t GetCursorShape(const Machine& m);  // start << 8 | end
+// Absolute 1-based position (page 0).
+void SetCursorPos(Machine& m, int col, int row);
+void WriteCharAttr(Machine& m, int col, int row, uint8_t ch, uint8_t attribute);
+uint8_t ReadChar(const Machine& m, int col, int row);
+uint8_t ReadAttr(const Machine& m, int col, int row);
+// Attribute of the cell under the cursor.
+uint8_t AttrUnderCursor(const Machine& m);
+bool IsMonoAdapter(const Machine& m);
+
+// ---- Keyboard -------------------------------------------------------------
+// The two-byte protocol: 0 then the scan code for an extended key.
+uint8_t ReadKey(Machine& m);
+bool KeyPressed(Machine& m);
+// BIOS read (INT 16h function 0): the whole word.
+uint16_t BiosReadKey(Machine& m);
+
+// Brings the display up to date during long work (the backend may skip a
+// showing that comes too soon after the last one).
+void Refresh(Machine& m);
+
+// ---- Clock, speaker, pauses -----------------------------------------------
+DateTime Now(const Machine& m);
+void Sound(Machine& m, int hz, int ms);  // a tone of the given length
+void Delay(Machine& m, int ms);
+
+// ---- Running programs and ending ------------------------------------------
+// Runs a program by DOS path with one command-line argument, handing the
+// terminal over.  Returns a DOS error code (2, 5, 11), 0 when it ran.
+uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine);
+// Ends the program: the backend restores the terminal (or appends the last
+// snapshot), then the process exits with the code.
+[[noreturn]] void Exit(Machine& m, int code);
+
+// ---- Start-up -------------------------------------------------------------
+// Parses CVSU_CLOCK ("1991-05-23 21:05"); nothing for a malformed text.
+std::optional<DateTime> ParseClock(std::string_view text);
+
+}  // namespace pc

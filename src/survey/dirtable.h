@@ -1,0 +1,55 @@
+// The tables the directory scan fills: one row per directory in tree order,
+// and the file names and directory paths the duplicate finder reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace survey {
+
+constexpr int kMaxDirs = 200;
+constexpr int kMaxNames = 4000;
+constexpr int kPathWidth = 30;   // stored path texts
+constexpr int kTreeWidth = 40;   // tree texts
+constexpr int kScanPathWidth = 79;
+
+// Code page 437 line characters of the tree.
+constexpr char kVertical = static_cast<char>(179);  // │
+constexpr char kCorner = static_cast<char>(192);    // └
+constexpr char kTee = static_cast<char>(195);       // ├
+constexpr char kHorizontal = static_cast<char>(196);  // ─
+
+struct DirEntry {
+  std::string TreeText;       // tree prefix, connector and name; at most 40
+  uint8_t Level = 1;          // 1 for the root
+  int64_t Bytes = 0;          // bytes of the files directly in the directory
+  std::string BytesText;      // Bytes with "," separators
+  double PercentOfTotal = 0;  // of the drive's size
+  double PercentOfUsed = 0;   // of all bytes found
+  int32_t FileCount = 0;      // entries directly in it that count as files
+};
+
+// Rows and paths are numbered from 1; index 0 is unused.
+struct DirTable {
+  int Count = 0;
+  std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
+  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);      // cut to 30
+  std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);  // for file work
+};
+
+// "NAME.EXT    " (12 characters) followed by the directory's number.
+struct DupNameList {
+  int Count = 0;
+  std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
+};
+
+// Paths of the directories that hold recorded files, told apart by their
+// full path; Paths holds the first 30 characters for showing.
+struct DupDirList {
+  int Count = 0;
+  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);
+  std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);
+};
+
+}  // namespace survey

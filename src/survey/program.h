@@ -1,0 +1,49 @@
+// The survey program's state for the whole run, handed to every screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/machine.h"
+#include "screenutil/screenutil.h"
+#include "survey/colourrecord.h"
+#include "survey/dirtable.h"
+
+namespace survey {
+
+// The values exchanged with the list on every pass of the main loop.
+struct ListState {
+  int16_t CurrentRow = 0;
+  int16_t ListKey = 0;
+  int16_t HighlightLine = 0;
+  int16_t BarPos = 0;
+};
+
+struct SavedCursorState {
+  int col = 1, row = 1;
+  uint8_t start = 6, end = 7;
+};
+
+struct Program {
+  explicit Program(pc::Machine& machine) : m(machine) {}
+  pc::Machine& m;
+  su::ScreenUtil su;
+  char SurveyDrive = 'C';
+  char StartDrive = 'C';
+  bool MonochromeScreen = false;
+  SavedCursorState SavedCursor;
+  std::array<su::ScreenImage, 5> SavedScreens{};  // areas 1..4
+  std::string ShowProgramPath;
+  bool PendingExtensionReturn = false;
+  bool DupListSorted = false;
+  ListState list;
+  ColourSet colours;  // all zero on a monochrome screen
+  DirTable dirs;
+  DupNameList dupNames;
+  DupDirList dupDirs;
+  std::vector<std::string> MapRows = std::vector<std::string>(kMaxDirs + 1);  // 1..Count
+};
+
+}  // namespace survey

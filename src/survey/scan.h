@@ -1,0 +1,54 @@
+// The directory scan: walks every directory of the drive into the tables,
+// showing its progress in the title screen's panel, and the two passes that
+// complete the table afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/dos.h"
+#include "survey/program.h"
+
+namespace survey {
+
+// Where the scan's listings come from: the machine's DOS services, or an
+// in-memory fake in tests.
+class DirLister {
+ public:
+  virtual ~DirLister() = default;
+  virtual uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) = 0;
+  virtual uint16_t FindNext(pc::SearchRec& rec) = 0;
+};
+
+// The listings of a machine's DOS file services.
+class DosLister : public DirLister {
+ public:
+  explicit DosLister(pc::DosFileSystem& dos) : dos_(dos) {}
+  uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) override {
+    return dos_.FindFirst(pathMask, attrMask, rec);
+  }
+  uint16_t FindNext(pc::SearchRec& rec) override { return dos_.FindNext(rec); }
+
+ private:
+  pc::DosFileSystem& dos_;
+};
+
+// The scan's own state between recursive calls.
+struct ScanState {
+  Program& p;
+  DirLister& lister;
+  int depth = 0;        // 0 before the root is entered
+  bool hidden = false;  // the directory about to be entered is hidden
+};
+
+// Scans path (a drive "C:" or a directory "C:\DOS") with mask "\*.*" and
+// the attribute mask, adding its row and recursing into subdirectories.
+void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask, uint16_t attributes);
+
+// Percent of the drive (driveSize bytes) and of all bytes found, per row.
+void ComputePercentages(DirTable& table, int64_t driveSize);
+
+// Puts the corner characters into the tree texts.
+void FinishTreeLines(DirTable& table);
+
+}  // namespace survey

@@ -1,0 +1,66 @@
+// Running program code on a fresh headless machine, and comparing screens
+// with golden files.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/machine.h"
+
+namespace testing_support {
+
+struct HeadlessOptions {
+  std::string startDir = "/tmp";       // becomes C:
+  std::string drives;                  // CVSU_DRIVES
+  std::string hostPath = "/usr/bin:/bin";
+  bool mono = false;
+  std::string clock = "1991-05-23 21:05";
+};
+
+struct HeadlessResult {
+  int exitCode = -1;                 // the process's exit code
+  std::vector<std::string> snaps;    // each snapshot, "----" line removed
+  std::string errors;                // what went to standard error
+};
+
+// Runs body on a fresh machine in a child process, with the key script
+// given; the child ends as the program would (Exit) or with code 0 when body
+// returns.  Every snapshot and the final screen come back.
+HeadlessResult RunHeadless(const std::string& keys, const HeadlessOptions& options,
+                           const std::function<void(pc::Machine&)>& body);
+
+// Runs a built program (e.g. "cvsu") headless in dir with the environment
+// given on top of a clean one.
+HeadlessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& dir, const std::map<std::string, std::string>& env);
+
+// The text rows (1..25) of a snapshot as UTF-8 lines.
+std::vector<std::string> SnapText(const std::string& snap);
+// The cell at (col, row) of a snapshot: its UTF-8 character and attribute.
+std::string SnapChar(const std::string& snap, int col, int row);
+int SnapAttr(const std::string& snap, int col, int row);
+
+// Compares a snapshot with tests/golden/<name>.snap; reports the first cell
+// that differs (text or attribute).  UPDATE_GOLDEN=1 rewrites the file.
+::testing::AssertionResult MatchesGolden(const std::string& snap, const std::string& name);
+
+// A fresh temporary directory, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  // Creates a file of the given size (sparse) below the directory.
+  void File(const std::string& rel, long long size = 0) const;
+  void Dir(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support
