@@ -1,0 +1,155 @@
+// The scrolling list engine.  It writes straight into the text screen:
+// character bytes when the rows are redrawn, attribute bytes only when the
+// bar moves, so the rows keep the colours the caller cleared them with.
+#include "survey/listbrowser.h"
+
+namespace survey {
+
+namespace {
+
+constexpr uint8_t kUpArrow = 24;
+constexpr uint8_t kDownArrow = 25;
+constexpr uint8_t kBlank = ' ';
+
+struct ListCall {
+  pc::Machine& m;
+  const ListStyle& style;
+  int top, left, count, width, height;
+  std::span<const std::string> items;
+  int first = 1;  // first visible item
+  int bar = 0;    // row of the bar in the window
+  uint8_t normal = 0x07, highlight = 0x70;
+  uint8_t up = kUpArrow, down = kDownArrow;
+};
+
+// Normal and highlight attributes: fixed on a monochrome adapter, otherwise
+// taken from the cell under the cursor with its halves swapped for the bar.
+void ChooseAttributes(ListCall& c) {
+  if (c.m.crtcPort + 6 == 0x3BA) {
+    c.normal = 0x07;
+    c.highlight = 0x70;
+    return;
+  }
+  c.normal = pc::AttrUnderCursor(c.m);
+  const int swapped = ((c.normal & 0x0F) << 4) | (c.normal >> 4);
+  c.highlight = static_cast<uint8_t>((swapped | 0x08) & 0x7F);
+}
+
+// Puts the Width characters of every visible item into the window's cells.
+void DrawRows(ListCall& c) {
+  for (int r = 0; r < c.height; ++r) {
+    const int index = c.first + r - 1;
+    const std::string* text =
+        index >= 0 && index < static_cast<int>(c.items.size()) ? &c.items[index] : nullptr;
+    for (int i = 0; i < c.width; ++i) {
+      const char ch = text && i < static_cast<int>(text->size()) ? (*text)[i] : ' ';
+      c.m.screen.Char(c.left + i, c.top + r) = static_cast<uint8_t>(ch);
+    }
+  }
+}
+
+void PaintRow(ListCall& c, int row, uint8_t attribute) {
+  for (int i = 0; i < c.width; ++i) c.m.screen.Attr(c.left + i, c.top + row) = attribute;
+}
+
+void MoveBar(ListCall& c, int row) {
+  PaintRow(c, c.bar, c.normal);
+  c.bar = row;
+  PaintRow(c, c.bar, c.highlight);
+}
+
+void PutIndicator(ListCall& c, int row, uint8_t ch) {
+  pc::WriteCharAttr(c.m, c.style.IndicatorColumn, row, ch, c.normal);
+}
+void PutUp(ListCall& c, uint8_t ch) { PutIndicator(c, c.top, ch); }
+void PutDown(ListCall& c, uint8_t ch) { PutIndicator(c, c.top + c.height - 1, ch); }
+
+// Moves the first visible item by n (either way), keeping the bar's row
+// and showing an arrow on each side that has more items.
+void Scroll(ListCall& c, int n) {
+  PutUp(c, c.up);
+  PutDown(c, c.down);
+  int next = c.first + n;
+  if (next < 1) {
+    c.first = 1;
+    PutUp(c, kBlank);
+    return;
+  }
+  if (next == 1) PutUp(c, kBlank);
+  if (c.count <= c.height) {
+    c.first = 1;
+    return;
+  }
+  const int last = c.count - c.height + 1;
+  if (next >= last) {
+    next = last;
+    PutDown(c, kBlank);
+  }
+  c.first = next;
+}
+
+void GoHome(ListCall& c) {
+  c.first = 1;
+  PutUp(c, kBlank);
+  PutDown(c, c.down);
+  MoveBar(c, 0);
+}
+
+void GoEnd(ListCall& c) {
+  PutDown(c, kBlank);
+  PutUp(c, c.up);
+  if (c.count - c.height + 1 > 1) c.first = c.count - c.height + 1;
+  MoveBar(c, c.height - 1);
+}
+
+// Acts on one key.  Returns true, with the key code set, for a key that
+// ends the call.
+bool HandleKey(ListCall& c, uint16_t word, int16_t& key, bool& escaped) {
+  const int scan = word >> 8, ch = word & 0xFF;
+  switch (scan) {
+    case 80: c.bar < c.height - 1 ? MoveBar(c, c.bar + 1) : Scroll(c, 1); return false;
+    case 72: c.bar > 0 ? MoveBar(c, c.bar - 1) : Scroll(c, -1); return false;
+    case 81: Scroll(c, c.height); MoveBar(c, c.height - 1); return false;
+    case 73: Scroll(c, -c.height); MoveBar(c, 0); return false;
+    case 71: GoHome(c); return false;
+    case 79: GoEnd(c); return false;
+    case 75: case 77: return false;
+    case 1: key = 0; escaped = true; return true;
+    case 28: key = 13; return true;
+    default: break;
+  }
+  if (scan >= 59 && scan <= 78) key = static_cast<int16_t>(scan);
+  else key = static_cast<int16_t>(c.style.ReportScanCodes ? scan : ch);
+  return true;
+}
+
+}  // namespace
+
+void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_t& Key,
+                 int16_t& Item, int16_t Top, int16_t Left, int16_t Count, int16_t Width,
+                 int16_t Height, std::span<const std::string> Items) {
+  ListCall c{m, style, Top, Left, Count, Width, Height, Items};
+  c.first = Item;
+  c.bar = BarPos;
+  ChooseAttributes(c);
+  const uint16_t savedShape = pc::GetCursorShape(m);
+  pc::SetCursorShape(m, 0x20, 0x00);
+  DrawRows(c);
+  if (Count == Height) c.up = c.down = kBlank;
+  else PutDown(c, c.down);
+  PaintRow(c, c.bar, c.highlight);
+  bool escaped = false;
+  if (Key == 2) {
+    Key = 9;
+  } else {
+    for (;;) {
+      DrawRows(c);
+      if (HandleKey(c, pc::BiosReadKey(m), Key, escaped)) break;
+    }
+  }
+  Item = static_cast<int16_t>(escaped ? 0 : c.first + c.bar);
+  BarPos = static_cast<int16_t>((Top - 1 + c.bar) * 160 + 2 * Left - 1);
+  pc::SetCursorShape(m, static_cast<uint8_t>(savedShape >> 8), static_cast<uint8_t>(savedShape));
+}
+
+}  // namespace survey

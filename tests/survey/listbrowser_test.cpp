@@ -1,0 +1,155 @@
+// The scrolling list: key sequences against the item, bar and arrows they
+// leave, on a 30-item list in a 5-line window at row 6, column 11.
+#include "survey/listbrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "fake_backend.h"
+
+namespace {
+
+using namespace pc::key;
+using testing_support::MakeTestMachine;
+
+constexpr int16_t kTop = 6, kLeft = 11, kWidth = 10, kHeight = 5;
+constexpr uint8_t kNormal = 0x1E;
+
+struct Outcome {
+  int16_t key = -1, item = -1, barPos = -1;
+  int bar = -1;    // window row with the highlight
+  int first = -1;  // item shown on the window's first row
+  char up = '?', down = '?';
+};
+
+std::vector<std::string> MakeItems(int count) {
+  std::vector<std::string> items;
+  for (int i = 1; i <= count; ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "ITEM %02d   ", i);
+    items.emplace_back(buf);
+  }
+  return items;
+}
+
+char Indicator(pc::Machine& m, int row) {
+  const uint8_t ch = m.screen.Char(74, row);
+  return ch == 24 ? '^' : ch == 25 ? 'v' : static_cast<char>(ch);
+}
+
+// Clears the window in the list's colours, as the callers do, and runs one call.
+Outcome RunList(int count, int16_t item, int16_t bar, int16_t mode, std::vector<uint16_t> keys,
+            const survey::ListStyle& style = survey::kMapList, bool mono = false) {
+  auto t = MakeTestMachine(std::move(keys), mono);
+  pc::Machine& m = t.m();
+  const uint8_t normal = mono ? 0x07 : kNormal;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) m.screen.Attr(col, row) = normal;
+  const auto items = MakeItems(count);
+  const int16_t height = static_cast<int16_t>(std::min<int>(kHeight, count));
+  Outcome o;
+  o.key = mode;
+  o.item = item;
+  o.barPos = bar;
+  survey::ListBrowser(m, style, o.barPos, o.key, o.item, kTop, kLeft, static_cast<int16_t>(count),
+                      kWidth, height, items);
+  for (int r = 0; r < height; ++r)
+    if (m.screen.Attr(kLeft, kTop + r) != normal) o.bar = r;
+  const char digits[] = {static_cast<char>(m.screen.Char(kLeft + 5, kTop)),
+                         static_cast<char>(m.screen.Char(kLeft + 6, kTop)), 0};
+  o.first = std::atoi(digits);
+  o.up = Indicator(m, kTop);
+  o.down = Indicator(m, kTop + height - 1);
+  EXPECT_EQ(t.backend->KeysLeft(), 0u) << "the list read too few keys";
+  return o;
+}
+
+struct Case {
+  const char* name;
+  int count;
+  int16_t item, bar, mode;
+  std::vector<uint16_t> keys;
+  int16_t wantKey, wantItem;
+  int wantBar, wantFirst;
+  char wantUp, wantDown;
+};
+
+std::vector<uint16_t> Repeat(uint16_t k, int n, std::vector<uint16_t> tail) {
+  std::vector<uint16_t> keys(n, k);
+  keys.insert(keys.end(), tail.begin(), tail.end());
+  return keys;
+}
+
+TEST(ListBrowser, KeySequences) {
+  const std::vector<Case> cases = {
+      {"esc", 30, 1, 0, 0, {Esc}, 0, 0, 0, 1, ' ', 'v'},
+      {"enter at start", 30, 1, 0, 0, {Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"down twice", 30, 1, 0, 0, {Down, Down, Enter}, 13, 3, 2, 1, ' ', 'v'},
+      {"third row of a list at item 10", 30, 10, 0, 0, {Down, Down, Enter}, 13, 12, 2, 10, ' ', 'v'},
+      {"F2 reports its scan code", 30, 1, 0, 0, {Down, F(2)}, 60, 2, 1, 1, ' ', 'v'},
+      {"left and right do not end", 30, 1, 0, 0, {Left, Right, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"del has no character", 30, 1, 0, 0, {Del}, 0, 1, 0, 1, ' ', 'v'},
+      {"a letter", 30, 1, 0, 0, {ForChar('x')}, 'x', 1, 0, 1, ' ', 'v'},
+      {"scrolling shows the up arrow", 30, 1, 0, 0, Repeat(Down, 5, {Enter}), 13, 6, 4, 2, '^', 'v'},
+      {"back to item 1 blanks it", 30, 1, 0, 0, Repeat(Down, 5, Repeat(Up, 5, {Enter})), 13, 1, 0, 1, ' ', 'v'},
+      {"end", 30, 1, 0, 0, {End, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"down on the last row of the last page", 30, 1, 0, 0, {End, Down, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"pgdn near the end", 30, 21, 0, 0, {PgDn, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"pgdn later still", 30, 23, 1, 0, {PgDn, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"pgdn in the middle", 30, 1, 2, 0, {PgDn, Enter}, 13, 10, 4, 6, '^', 'v'},
+      {"pgup near the start", 30, 6, 3, 0, {PgUp, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"home", 30, 20, 3, 0, {Home, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"up on the first row of item 1", 30, 1, 0, 0, {Up, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"last page at the start still shows only down", 30, 26, 0, 0, {Enter}, 13, 26, 0, 26, ' ', 'v'},
+      {"count equals height: no arrows", 5, 1, 0, 0, Repeat(Down, 5, {Up, Enter}), 13, 4, 3, 1, ' ', ' '},
+      {"count equals height: end and home", 5, 1, 0, 0, {End, Home, End, Enter}, 13, 5, 4, 1, ' ', ' '},
+      {"draw only reads no key", 30, 4, 2, 2, {}, 9, 6, 2, 4, ' ', 'v'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = RunList(c.count, c.item, c.bar, c.mode, c.keys);
+    EXPECT_EQ(o.key, c.wantKey);
+    EXPECT_EQ(o.item, c.wantItem);
+    EXPECT_EQ(o.bar, c.wantBar);
+    EXPECT_EQ(o.barPos, (kTop - 1 + c.wantBar) * 160 + 2 * kLeft - 1);
+    EXPECT_EQ(o.first, c.wantFirst);
+    EXPECT_EQ(o.up, c.wantUp);
+    EXPECT_EQ(o.down, c.wantDown);
+  }
+}
+
+TEST(ListBrowser, FilesWindowReportsScanCodes) {
+  EXPECT_EQ(RunList(30, 1, 0, 0, {Del}, survey::kFilesList).key, 83);
+  EXPECT_EQ(RunList(30, 1, 0, 0, {ForChar('y')}, survey::kFilesList).key, 0x15);
+  EXPECT_EQ(RunList(30, 1, 0, 0, {F(5)}, survey::kFilesList).key, 63);
+}
+
+TEST(ListBrowser, BarColoursAndCursor) {
+  auto t = MakeTestMachine({Down, Enter});
+  pc::Machine& m = t.m();
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) m.screen.Attr(col, row) = kNormal;
+  pc::SetCursorShape(m, 6, 7);
+  const auto items = MakeItems(30);
+  int16_t bar = 0, key = 0, item = 1;
+  survey::ListBrowser(m, survey::kMapList, bar, key, item, kTop, kLeft, 30, kWidth, kHeight, items);
+  EXPECT_EQ(m.screen.Attr(kLeft, kTop), kNormal);            // old row back to normal
+  EXPECT_EQ(m.screen.Attr(kLeft + 9, kTop + 1), 0x69);       // 1E swapped, bright, no blink
+  EXPECT_EQ(m.screen.Attr(kLeft + 10, kTop + 1), kNormal);   // only Width cells
+  EXPECT_EQ(pc::GetCursorShape(m), 0x0607);                  // shape restored
+  EXPECT_EQ(m.screen.Attr(74, kTop + 4), kNormal);           // arrows in the normal colour
+}
+
+TEST(ListBrowser, MonochromeBarIsInverse) {
+  const Outcome o = RunList(30, 1, 0, 0, {Down, Enter}, survey::kMapList, true);
+  EXPECT_EQ(o.bar, 1);
+  auto t = MakeTestMachine({Enter}, true);
+  const auto items = MakeItems(30);
+  int16_t bar = 0, key = 0, item = 1;
+  survey::ListBrowser(t.m(), survey::kMapList, bar, key, item, kTop, kLeft, 30, kWidth, kHeight, items);
+  EXPECT_EQ(t.m().screen.Attr(kLeft, kTop), 0x70);
+}
+
+}  // namespace
