@@ -26,6 +26,7 @@ constexpr uint16_t NotEnoughMemory = 8;
 constexpr uint16_t BadFormat = 11;
 constexpr uint16_t InvalidDrive = 15;
 constexpr uint16_t NoMoreFiles = 18;
+constexpr uint16_t SeekError = 25;
 }  // namespace doserr
 
 // Attribute bits of a directory entry.
@@ -112,6 +113,11 @@ class DosFileSystem {
 
   // The DOS form of an absolute host path (most specific drive), or empty.
   std::string DosPathOfHost(const std::string& hostPath);
+
+  // The host path of a program named by a DOS path, for starting it: 2 or 3
+  // when missing, 5 when it is not a regular file we may execute (a symbolic
+  // link, a directory, no execute bit).
+  uint16_t ProgramHostPath(std::string_view path, std::string& hostPath);
 
  private:
   std::unique_ptr<DosFileSystemImpl> impl_;

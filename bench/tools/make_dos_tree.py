@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Builds the trees the DOS walk benchmark reads, once; a finished tree is
+marked by a file named .complete and reused.
+
+  tree/    200 directories (10 at the top, 19 below each) holding 1,000,000
+           files: long, spaced, dotted, mixed-case and some non-ASCII names,
+           one file in eight with a sparse size up to 4 GiB.
+  wide/    one directory of 200,000 long names.
+"""
+import os
+import shutil
+import random
+import sys
+
+FILES = 1_000_000
+WIDE = 200_000
+SHAPES = [
+    "Quarterly Report {i:06d}.docx", "img_{i:06d}.JPG", "notes.{i:06d}.tar.gz",
+    ".hidden config {i:06d}", "R\u00e9sum\u00e9 {i:06d}.pdf", "MiXeD CaSe File {i:06d}.TxT",
+    "f{i:06d}.c", "a.b.c.d.{i:06d}", "README{i:06d}", "Ma\u00f1ana y {i:06d} m\u00e1s.txt",
+]
+
+
+def make_file(path, rng):
+    fd = os.open(path, os.O_CREAT | os.O_WRONLY, 0o644)
+    if rng.random() < 0.125:
+        os.ftruncate(fd, rng.randrange(1, 1 << 32))
+    os.close(fd)
+
+
+def make_tree(root, rng):
+    dirs = []
+    for top in range(10):
+        t = os.path.join(root, f"Top Level {top:02d}")
+        os.mkdir(t)
+        dirs.append(t)
+        for sub in range(19):
+            d = os.path.join(t, f"sub.dir {sub:02d} Long Name")
+            os.mkdir(d)
+            dirs.append(d)
+    for i in range(FILES):
+        name = SHAPES[i % len(SHAPES)].format(i=i)
+        make_file(os.path.join(dirs[i % len(dirs)], name), rng)
+
+
+def make_wide(root, rng):
+    for i in range(WIDE):
+        name = f"A rather long file name in one big directory, number {i:07d}.data"
+        make_file(os.path.join(root, name), rng)
+
+
+def build(path, maker):
+    if os.path.exists(os.path.join(path, ".complete")):
+        return
+    if os.path.exists(path):
+        shutil.rmtree(path)
+    os.makedirs(path)
+    maker(path, random.Random(1991))
+    open(os.path.join(path, ".complete"), "w").close()
+
+
+if __name__ == "__main__":
+    base = sys.argv[1]
+    build(os.path.join(base, "tree"), make_tree)
+    build(os.path.join(base, "wide"), make_wide)

@@ -1,0 +1,394 @@
+// DOS file services: searches, files and the public face of DosFileSystem.
+#include "platform/core/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "platform/core/dos_impl.h"
+
+namespace pc {
+
+using dosname::Fcb;
+
+namespace {
+
+constexpr size_t kMaxSearches = 64;
+constexpr size_t kMaxFiles = 32;
+constexpr uint16_t kFirstHandle = 5;  // 0-4 are the standard handles
+
+// The attribute byte of an entry from its lstat.
+uint8_t AttrOf(const struct stat& st, bool leadingDot) {
+  const uint8_t hidden = leadingDot ? attr::Hidden : 0;
+  if (S_ISDIR(st.st_mode)) return attr::Directory | hidden;
+  const uint8_t readOnly = (st.st_mode & S_IWUSR) ? 0 : attr::ReadOnly;
+  return attr::Archive | readOnly | hidden;
+}
+
+// DOS search rule: hidden, system and directory entries only when asked.
+bool AttrPasses(uint8_t entryAttr, uint8_t mask) {
+  return (entryAttr & ~mask & (attr::Hidden | attr::System | attr::Directory)) == 0;
+}
+
+// Splits "C:\DIR\*.*" into "C:\DIR\" and "*.*".
+void SplitMask(std::string_view pathMask, std::string_view& dir, std::string_view& mask) {
+  size_t cut = pathMask.find_last_of("\\/");
+  if (cut != std::string_view::npos) ++cut;
+  else cut = (pathMask.size() >= 2 && pathMask[1] == ':') ? 2 : 0;
+  dir = pathMask.substr(0, cut);
+  mask = pathMask.substr(cut);
+}
+
+// Opens a regular file without following a link and without waiting on a
+// FIFO; 5 for anything that is not a regular file.
+uint16_t OpenRegular(int dirFd, const std::string& host, int flags, int& fd) {
+  fd = openat(dirFd, host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return DosErrorOf(errno, doserr::FileNotFound);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return doserr::AccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return doserr::Ok;
+}
+
+// Runs a service, turning any exception into a DOS error code.
+template <typename F>
+uint16_t Guarded(F&& f) noexcept {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return doserr::NotEnoughMemory;
+  } catch (...) {
+    return doserr::AccessDenied;
+  }
+}
+
+// Runs a service that gives text; empty on any exception.
+template <typename F>
+std::string GuardedText(F&& f) noexcept {
+  try {
+    return f();
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
+// ---- Searches --------------------------------------------------------------
+
+// The entries of a listing that match the pattern and the attribute mask,
+// "." and ".." first outside the root; entries gone since reading are left out.
+void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const Fcb& pattern,
+                                uint8_t attrMask, bool root, std::vector<Found>& out) {
+  for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
+    const Fcb name = dosname::DotFcb(dots == 2);
+    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0});
+  }
+  for (size_t i = 0; i < listing.items.size(); ++i) {
+    const Fcb& name = listing.dosNames[i];
+    if (name[0] == 0 || !dosname::MatchMask(pattern, name)) continue;
+    struct stat st;
+    if (!listing.stats.empty()) {
+      st.st_mode = listing.stats[i].mode;
+      st.st_size = listing.stats[i].size;
+      if (st.st_mode == 0) continue;
+    } else if (fstatat(at.fd.Get(), listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
+    const uint8_t a = AttrOf(st, listing.items[i].name[0] == '.');
+    if (!AttrPasses(a, attrMask)) continue;
+    out.push_back({name, a, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size)});
+  }
+}
+
+// Keeps a search for FindNext (dropping the least recently used one when
+// too many are open) and returns its first entry.
+uint16_t DosFileSystemImpl::StoreSearch(Search&& search, SearchRec& rec) {
+  if (searches_.size() >= kMaxSearches) {
+    auto oldest = searches_.begin();
+    for (auto it = searches_.begin(); it != searches_.end(); ++it) {
+      if (it->second.used < oldest->second.used) oldest = it;
+    }
+    searches_.erase(oldest);
+  }
+  while (nextSearch_ == 0 || searches_.count(nextSearch_)) ++nextSearch_;
+  rec.handle = nextSearch_++;
+  searches_.emplace(rec.handle, std::move(search));
+  return FindNext(rec);
+}
+
+uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMask,
+                                      SearchRec& rec) {
+  searches_.erase(rec.handle);  // a search record holds one search
+  rec.handle = 0;
+  std::string_view dirText, maskText;
+  SplitMask(pathMask, dirText, maskText);
+  Drive* drive = nullptr;
+  std::vector<std::string> parts;
+  if (Parse(dirText, drive, parts) != 0) return doserr::PathNotFound;
+  DirAt at;
+  if (const uint16_t err = Walk(*drive, parts, parts.size(), at)) return err;
+  Fcb pattern;
+  if (attrMask == attr::VolumeId || !dosname::ParseMask(maskText, pattern))
+    return doserr::NoMoreFiles;
+  int err = 0;
+  const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
+  const std::shared_ptr<Listing> listing = Fresh(at, err, everything);
+  if (!listing) return DosErrorOf(err, doserr::PathNotFound);
+  Search search;
+  Collect(at, *listing, pattern, attrMask, parts.empty(), search.items);
+  listing->stats = {};  // only this search needs them
+  if (search.items.empty()) return doserr::NoMoreFiles;
+  return StoreSearch(std::move(search), rec);
+}
+
+uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
+  const auto it = searches_.find(rec.handle);
+  if (it == searches_.end()) return doserr::NoMoreFiles;
+  Search& s = it->second;
+  const Found& f = s.items[s.next++];
+  rec.name = dosname::FcbToName(f.name);
+  rec.attr = f.attr;
+  rec.size = f.size;
+  s.used = ++tick_;
+  if (s.next == s.items.size()) searches_.erase(it);
+  return doserr::Ok;
+}
+
+// ---- Files ------------------------------------------------------------------
+
+OpenFile* DosFileSystemImpl::FileOf(uint16_t handle) {
+  if (handle < kFirstHandle || static_cast<size_t>(handle - kFirstHandle) >= files.size()) return nullptr;
+  OpenFile& f = files[handle - kFirstHandle];
+  return f.fd >= 0 ? &f : nullptr;
+}
+
+uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
+  size_t i = 0;
+  while (i < files.size() && files[i].fd >= 0) ++i;
+  if (i == kMaxFiles) {
+    close(fd);
+    return doserr::TooManyOpenFiles;
+  }
+  if (i == files.size()) files.emplace_back();
+  files[i] = {fd, mode};
+  handle = static_cast<uint16_t>(kFirstHandle + i);
+  return doserr::Ok;
+}
+
+uint16_t DosFileSystemImpl::Delete(std::string_view path) {
+  Drive* drive = nullptr;
+  std::vector<std::string> parts;
+  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
+  if (parts.empty()) return doserr::AccessDenied;
+  DirAt at;
+  std::string host;
+  struct stat st;
+  if (const uint16_t err = ResolveEntry(*drive, parts, at, host, st)) return err;
+  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
+  if (unlinkat(at.fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, 2);
+  return doserr::Ok;
+}
+
+uint16_t DosFileSystemImpl::Open(std::string_view path, OpenMode mode, uint16_t& handle) {
+  Drive* drive = nullptr;
+  std::vector<std::string> parts;
+  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
+  if (parts.empty()) return doserr::AccessDenied;
+  DirAt at;
+  std::string host;
+  struct stat st;
+  if (const uint16_t err = ResolveEntry(*drive, parts, at, host, st)) return err;
+  if (!S_ISREG(st.st_mode)) return doserr::AccessDenied;
+  if (mode != OpenMode::Read && (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
+  const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+  int fd = -1;
+  if (const uint16_t err = OpenRegular(at.fd.Get(), host, flags, fd)) return err;
+  return AddFile(fd, mode, handle);
+}
+
+// Truncates the existing file behind a DOS name in place.
+uint16_t DosFileSystemImpl::Replace(const DirAt& at, const std::string& host, uint16_t& handle) {
+  struct stat st;
+  if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
+  int fd = -1;
+  if (const uint16_t err = OpenRegular(at.fd.Get(), host, O_RDWR | O_TRUNC, fd)) return err;
+  return AddFile(fd, OpenMode::ReadWrite, handle);
+}
+
+uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
+  Drive* drive = nullptr;
+  std::vector<std::string> parts;
+  Fcb name;
+  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
+  if (parts.empty()) return doserr::AccessDenied;
+  if (!dosname::ParseDosName(parts.back(), name)) return doserr::PathNotFound;
+  DirAt at;
+  if (const uint16_t err = Walk(*drive, parts, parts.size() - 1, at)) return err;
+  if (at.foreign) return doserr::AccessDenied;
+  std::string host;
+  const uint16_t found = Lookup(at, parts.back(), host);
+  if (found == doserr::Ok) {
+    const uint16_t replaced = Replace(at, host, handle);
+    if (replaced != doserr::FileNotFound) return replaced;  // else it went meanwhile
+  } else if (found != doserr::FileNotFound) {
+    return found;
+  }
+  std::string spelled = parts.back();
+  if (spelled.back() == '.') spelled.pop_back();
+  const int fd = openat(at.fd.Get(), spelled.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
+  MapOf(at).Claim(name, dosname::HashName(spelled));
+  return AddFile(fd, OpenMode::ReadWrite, handle);
+}
+
+// ---- The public face -----------------------------------------------------------
+
+DosFileSystem::DosFileSystem(const std::string& startDir, const std::string& drivesSetting)
+    : impl_(std::make_unique<DosFileSystemImpl>(startDir, drivesSetting)) {}
+
+DosFileSystem::~DosFileSystem() = default;
+
+char DosFileSystem::CurrentDrive() const { return impl_->current; }
+
+uint16_t DosFileSystem::SetCurrentDrive(char letter) {
+  const Drive* d = letter == 0 ? nullptr : impl_->DriveOf(letter);
+  if (d == nullptr) return doserr::InvalidDrive;
+  impl_->current = d->letter;
+  return doserr::Ok;
+}
+
+bool DosFileSystem::DriveValid(char letter) const {
+  return letter != 0 && impl_->DriveOf(letter) != nullptr;
+}
+
+uint16_t DosFileSystem::GetCurrentDirectory(char drive, std::string& out) const {
+  return Guarded([&]() -> uint16_t {
+    const Drive* d = impl_->DriveOf(drive);
+    if (d == nullptr) return doserr::InvalidDrive;
+    out = std::string(1, d->letter) + ":\\";
+    for (size_t i = 0; i < d->cwd.size(); ++i) out += (i ? "\\" : "") + d->cwd[i];
+    return doserr::Ok;
+  });
+}
+
+uint16_t DosFileSystem::FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec) {
+  return Guarded([&] { return impl_->FindFirst(pathMask, attrMask, rec); });
+}
+
+uint16_t DosFileSystem::FindNext(SearchRec& rec) {
+  return Guarded([&] { return impl_->FindNext(rec); });
+}
+
+uint16_t DosFileSystem::DiskSpace(char drive, int64_t& total, int64_t& free) const {
+  const Drive* d = impl_->DriveOf(drive);
+  struct statvfs vfs;
+  if (d == nullptr) return doserr::InvalidDrive;
+  if (fstatvfs(d->fd, &vfs) != 0) return DosErrorOf(errno, doserr::InvalidDrive);
+  total = static_cast<int64_t>(vfs.f_blocks) * static_cast<int64_t>(vfs.f_frsize);
+  free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  return doserr::Ok;
+}
+
+uint16_t DosFileSystem::Delete(std::string_view path) {
+  return Guarded([&] { return impl_->Delete(path); });
+}
+
+uint16_t DosFileSystem::Open(std::string_view path, OpenMode mode, uint16_t& handle) {
+  return Guarded([&] { return impl_->Open(path, mode, handle); });
+}
+
+uint16_t DosFileSystem::Create(std::string_view path, uint16_t& handle) {
+  return Guarded([&] { return impl_->Create(path, handle); });
+}
+
+uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done) {
+  done = 0;
+  const OpenFile* f = impl_->FileOf(handle);
+  if (f == nullptr) return doserr::InvalidHandle;
+  if (f->mode == OpenMode::Write) return doserr::AccessDenied;
+  while (done < count) {
+    const ssize_t n = read(f->fd, static_cast<char*>(buf) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorOf(errno, doserr::AccessDenied);
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return doserr::Ok;
+}
+
+// Writing 0 bytes sets the file's length to the current position, as DOS does.
+uint16_t DosFileSystem::Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& done) {
+  done = 0;
+  const OpenFile* f = impl_->FileOf(handle);
+  if (f == nullptr) return doserr::InvalidHandle;
+  if (f->mode == OpenMode::Read) return doserr::AccessDenied;
+  if (count == 0) {
+    const off_t pos = lseek(f->fd, 0, SEEK_CUR);
+    return (pos >= 0 && ftruncate(f->fd, pos) == 0) ? doserr::Ok : doserr::AccessDenied;
+  }
+  while (done < count) {
+    const ssize_t n = write(f->fd, static_cast<const char*>(buf) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a full disk: DOS reports the bytes written
+    done += static_cast<uint32_t>(n);
+  }
+  return doserr::Ok;
+}
+
+uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int64_t& pos) {
+  const OpenFile* f = impl_->FileOf(handle);
+  if (f == nullptr) return doserr::InvalidHandle;
+  const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+  const off_t r = lseek(f->fd, static_cast<off_t>(offset), whence);
+  if (r < 0) return doserr::SeekError;
+  pos = r;
+  return doserr::Ok;
+}
+
+uint16_t DosFileSystem::Close(uint16_t handle) {
+  OpenFile* f = impl_->FileOf(handle);
+  if (f == nullptr) return doserr::InvalidHandle;
+  close(f->fd);
+  f->fd = -1;
+  return doserr::Ok;
+}
+
+std::string DosFileSystem::HostPathOf(std::string_view path) {
+  return GuardedText([&] { return impl_->HostPathOf(path); });
+}
+
+std::string DosFileSystem::DosPathVariable(const std::string& hostPath) {
+  return GuardedText([&] {
+    std::string out;
+    size_t pos = 0;
+    while (pos <= hostPath.size()) {
+      size_t end = hostPath.find(':', pos);
+      if (end == std::string::npos) end = hostPath.size();
+      const std::string dos = impl_->DosPathOfHost(hostPath.substr(pos, end - pos), true);
+      if (!dos.empty()) out += (out.empty() ? "" : ";") + dos;
+      pos = end + 1;
+    }
+    return out;
+  });
+}
+
+std::string DosFileSystem::DosPathOfHost(const std::string& hostPath) {
+  return GuardedText([&] { return impl_->DosPathOfHost(hostPath, false); });
+}
+
+uint16_t DosFileSystem::ProgramHostPath(std::string_view path, std::string& hostPath) {
+  return Guarded([&] { return impl_->ProgramHostPath(path, hostPath); });
+}
+
+}  // namespace pc

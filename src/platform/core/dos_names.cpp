@@ -1,0 +1,181 @@
+// 8.3 names, aliases, wildcards and host-name hashing.
+#include "platform/core/dos_names.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace pc::dosname {
+
+namespace {
+
+// Upper-cases an ASCII letter and leaves every other byte alone.
+unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// The 64-bit finaliser of MurmurHash3: a bijective mix of all bits.
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ull;
+  x ^= x >> 33;
+  return x;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Fills base (8) or extension (3) of an FCB from text that must be valid.
+bool FillPart(std::string_view part, char* dest, size_t width) {
+  if (part.size() > width) return false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const unsigned char c = Upper(static_cast<unsigned char>(part[i]));
+    if (!ValidChar(c)) return false;
+    dest[i] = static_cast<char>(c);
+  }
+  return true;
+}
+
+// Splits "BASE.EXT" at its only dot and fills the FCB; trailingDotOk allows
+// "BASE." (an empty extension).
+bool SplitInto(std::string_view name, bool trailingDotOk, Fcb& out) {
+  out.fill(' ');
+  if (name.empty() || name[0] == '.') return false;
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  std::string_view ext;
+  if (dot != std::string_view::npos) {
+    ext = name.substr(dot + 1);
+    if (ext.find('.') != std::string_view::npos) return false;
+    if (ext.empty() && !trailingDotOk) return false;
+  }
+  return !base.empty() && FillPart(base, out.data(), 8) && FillPart(ext, out.data() + 8, 3);
+}
+
+// Copies up to width characters into dest, invalid ones replaced by '_'.
+int CleanCopy(const unsigned char* src, int len, char* dest, int width) {
+  int n = 0;
+  for (; n < len && n < width; ++n) dest[n] = ValidChar(src[n]) ? static_cast<char>(src[n]) : '_';
+  return n;
+}
+
+}  // namespace
+
+uint64_t HashName(std::string_view s) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(s.size()) * 0xD6E8FEB86659FD93ull);
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = Mix(h ^ w) + 0x632BE59BD9B4E019ull;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  return Mix(h ^ tail);
+}
+
+uint64_t HashFcb(const Fcb& name) {
+  uint64_t a = 0, b = 0;
+  std::memcpy(&a, name.data(), 8);
+  std::memcpy(&b, name.data() + 8, 3);
+  return Mix(a ^ Mix(b + 0x9E3779B97F4A7C15ull));
+}
+
+bool ValidChar(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+bool ParseDosName(std::string_view name, Fcb& out) {
+  return SplitInto(TrimBlanks(name), true, out);
+}
+
+bool NaturalName(std::string_view hostName, bool exeRule, Fcb& out) {
+  if (!SplitInto(hostName, false, out)) return false;
+  if (exeRule && hostName.find('.') == std::string_view::npos) std::memcpy(out.data() + 8, "EXE", 3);
+  return true;
+}
+
+AliasStem MakeStem(std::string_view hostName, bool exeRule) {
+  unsigned char buf[256];
+  int n = 0;
+  for (const char ch : hostName) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == ' ' || (n == 0 && c == '.')) continue;
+    if (n < 256) buf[n++] = Upper(c);
+  }
+  const auto* first = static_cast<const unsigned char*>(std::memchr(buf, '.', n));
+  int lastDot = -1;
+  for (int i = n - 1; i >= 0 && first; --i) {
+    if (buf[i] == '.') { lastDot = i; break; }
+  }
+  AliasStem stem;
+  stem.baseLen = CleanCopy(buf, first ? static_cast<int>(first - buf) : n, stem.base.data(), 8);
+  if (exeRule && !first) {
+    std::memcpy(stem.ext.data(), "EXE", 3);
+    stem.extLen = 3;
+  } else if (lastDot >= 0) {
+    stem.extLen = CleanCopy(buf + lastDot + 1, n - lastDot - 1, stem.ext.data(), 3);
+  }
+  return stem;
+}
+
+bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out) {
+  char digits[10];
+  int nd = 0;
+  for (uint32_t v = n; v > 0 || nd == 0; v /= 10) digits[nd++] = static_cast<char>('0' + v % 10);
+  const int room = 7 - nd;
+  if (room < 0) return false;
+  out.fill(' ');
+  const int cut = stem.baseLen < room ? stem.baseLen : room;
+  std::memcpy(out.data(), stem.base.data(), cut);
+  out[cut] = '~';
+  for (int i = 0; i < nd; ++i) out[cut + 1 + i] = digits[nd - 1 - i];
+  std::memcpy(out.data() + 8, stem.ext.data(), stem.extLen);
+  return true;
+}
+
+std::string FcbToName(const Fcb& fcb) {
+  std::string_view base(fcb.data(), 8), ext(fcb.data() + 8, 3);
+  base = TrimBlanks(base);
+  ext = TrimBlanks(ext);
+  std::string name(base);
+  if (!ext.empty()) name.append(".").append(ext);
+  return name;
+}
+
+Fcb DotFcb(bool twoDots) {
+  Fcb f;
+  f.fill(' ');
+  f[0] = '.';
+  if (twoDots) f[1] = '.';
+  return f;
+}
+
+bool ParseMask(std::string_view mask, Fcb& pattern) {
+  mask = TrimBlanks(mask);
+  if (mask.empty()) return false;
+  pattern.fill(' ');
+  size_t pos = 0, width = 8, offset = 0;
+  for (const char ch : mask) {
+    if (ch == '.') {
+      if (offset == 8) break;  // a second dot ends the mask
+      offset = 8, width = 3, pos = 0;
+    } else if (ch == '*') {
+      for (; pos < width; ++pos) pattern[offset + pos] = '?';
+    } else if (pos < width) {
+      pattern[offset + pos++] = static_cast<char>(Upper(static_cast<unsigned char>(ch)));
+    }
+  }
+  return true;
+}
+
+bool MatchMask(const Fcb& pattern, const Fcb& name) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace pc::dosname

@@ -1,0 +1,61 @@
+// The DOS view of host names: 8.3 names in FCB form, aliases, wildcards and
+// the 64-bit hash that stands for a host name in the name maps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc::dosname {
+
+// A DOS name in FCB form: 8 base characters then 3 extension characters,
+// upper case, padded with blanks.  "." and ".." are kept as written.
+using Fcb = std::array<char, 11>;
+
+// A 64-bit hash of a host name (bytes as they are).
+uint64_t HashName(std::string_view hostName);
+
+// A quick hash of a DOS name in FCB form.
+uint64_t HashFcb(const Fcb& name);
+
+// True for a character allowed in an 8.3 name (after upper-casing).
+bool ValidChar(unsigned char c);
+
+// Parses a name typed in DOS ("readme.txt", "README.", "FOO  ") into FCB
+// form: case-insensitive, trailing blanks ignored, a trailing dot allowed.
+// False when it is not a valid 8.3 name (wildcards included).
+bool ParseDosName(std::string_view name, Fcb& out);
+
+// The DOS name of a host name when that name is already a valid 8.3 name
+// (with ".EXE" added when exeRule holds and the name has no dot).  False
+// when the host name needs an alias.
+bool NaturalName(std::string_view hostName, bool exeRule, Fcb& out);
+
+// What an alias is built from: the cleaned base (up to 8 characters) and
+// extension (up to 3) of a host name.
+struct AliasStem {
+  std::array<char, 8> base{};
+  int baseLen = 0;
+  std::array<char, 3> ext{};
+  int extLen = 0;
+};
+AliasStem MakeStem(std::string_view hostName, bool exeRule);
+
+// The alias BASE~N.EXT of a stem; false when N does not fit in 8 characters.
+bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out);
+
+// "NAME.EXT" (no dot without an extension) from FCB form.
+std::string FcbToName(const Fcb& fcb);
+
+// FCB form of "." and "..".
+Fcb DotFcb(bool twoDots);
+
+// Parses a search mask ("*.*", "FOO?.TXT", "*.C  ") into an FCB pattern in
+// which '?' matches any character or the padding.  False for an empty mask.
+bool ParseMask(std::string_view mask, Fcb& pattern);
+
+// True when the FCB name matches the pattern.
+bool MatchMask(const Fcb& pattern, const Fcb& name);
+
+}  // namespace pc::dosname
