@@ -18,7 +18,9 @@ using dosname::Fcb;
 
 namespace {
 
-constexpr size_t kMaxSearches = 64;
+// A scan keeps one search open per level of nesting; a tree may nest up to
+// 200 directories deep before the survey stops descending.
+constexpr size_t kMaxSearches = 256;
 constexpr size_t kMaxFiles = 32;
 constexpr uint16_t kFirstHandle = 5;  // 0-4 are the standard handles
 

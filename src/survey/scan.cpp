@@ -1,0 +1,238 @@
+// The directory scan: one row per directory in tree order, the file names
+// and directory paths for the duplicate finder, the progress on the title
+// screen, and the two passes that complete the table.
+#include "survey/scan.h"
+
+#include <string>
+
+namespace survey {
+
+namespace {
+
+constexpr uint8_t kSubdir = 0x10;
+constexpr uint8_t kHiddenSubdir = 0x12;
+constexpr uint8_t kSkippedLabel = 0x28;
+constexpr int kRed = 4;
+constexpr int kBlue = 1;
+constexpr char kProgressMark = 4;  // ♦
+constexpr int kNameWidth = 12;     // names in the duplicate list
+
+std::string Cut(std::string_view text, size_t width) {
+  return std::string(text.substr(0, width));
+}
+
+// Writes the path on the progress line (row 4 from column 38) in red, then
+// makes the progress box the window again with the cursor where it was.
+void ShowProgress(pc::Machine& m, std::string_view shownPath) {
+  const int x = pc::WhereX(m), y = pc::WhereY(m);
+  pc::Window(m, 1, 1, 78, 25);
+  pc::GotoXY(m, 38, 4);
+  pc::ClrEol(m);
+  pc::TextColor(m, kRed);
+  pc::Write(m, shownPath);
+  pc::Window(m, 38, 5, 78, 10);
+  pc::GotoXY(m, x, y);
+}
+
+// One progress mark at the cursor, blue on a colour adapter.
+void MarkProgress(pc::Machine& m) {
+  if (!pc::IsMonoAdapter(m)) pc::TextColor(m, kBlue);
+  pc::Write(m, std::string_view(&kProgressMark, 1));
+  pc::Refresh(m);
+}
+
+// The tree text of a directory at the given depth (1 = in the root): the
+// ancestors' lines up to column 12, the connector, the name, the hidden
+// mark, all cut to 40 characters.
+std::string TreeTextFor(int depth, std::string_view name, bool hidden) {
+  std::string text(" ");
+  for (int k = 1; k < depth; ++k) {
+    text += 2 * k <= 12 ? kVertical : ' ';
+    text += ' ';
+  }
+  text += kTee;
+  text += kHorizontal;
+  text += name;
+  if (hidden) text += " (H)";
+  return Cut(text, kTreeWidth);
+}
+
+// The last component of a path: the text after its last "\".
+std::string_view LastComponent(std::string_view path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Makes the next row for the directory at path; returns its number.
+int AddRow(ScanState& s, std::string_view path) {
+  DirTable& t = s.p.dirs;
+  const int n = ++t.Count;
+  t.FullPaths[n] = std::string(path);
+  if (n == 1) {
+    t.rows[n].TreeText = " \\ (ROOT)";
+    return n;
+  }
+  t.rows[n].TreeText = TreeTextFor(s.depth, LastComponent(path), s.hidden);
+  t.Paths[n] = Cut(path, kPathWidth);
+  return n;
+}
+
+// The number of the duplicate list's entry for the directory at path,
+// added when missing; 0 when the list is full.
+int DirNumber(DupDirList& dirs, std::string_view path) {
+  for (int i = 1; i <= dirs.Count; ++i)
+    if (dirs.FullPaths[i] == path) return i;
+  if (dirs.Count >= kMaxDirs) return 0;
+  const int n = ++dirs.Count;
+  dirs.FullPaths[n] = std::string(path);
+  dirs.Paths[n] = Cut(path, kPathWidth);
+  return n;
+}
+
+// Records a file's name with its directory's number for the duplicate
+// finder, while the name list has room.
+void RecordName(ScanState& s, std::string_view path, const std::string& name) {
+  DupNameList& names = s.p.dupNames;
+  if (name == "." || name == ".." || !(name > " ") || names.Count >= kMaxNames) return;
+  const int dir = DirNumber(s.p.dupDirs, path);
+  if (dir == 0) return;
+  std::string entry = Cut(name, kNameWidth);
+  entry.resize(kNameWidth, ' ');
+  names.entries[++names.Count] = entry + std::to_string(dir);
+}
+
+// The running totals of one directory's listing.
+struct Totals {
+  int64_t bytes = 0;
+  int32_t files = 0;
+};
+
+// Handles one entry of the listing of path: descends into a subdirectory,
+// skips a 0x28 label, counts everything else as a file candidate.
+void HandleEntry(ScanState& s, std::string_view path, const pc::SearchRec& rec, Totals& totals) {
+  const bool isDot = rec.name == "." || rec.name == "..";
+  const bool isSubdir = rec.attr == kSubdir || rec.attr == kHiddenSubdir;
+  if (isSubdir && !isDot) {
+    s.hidden = rec.attr == kHiddenSubdir;
+    ScanDirectory(s, std::string(path) + "\\" + rec.name, "\\*.*", 0x3F);
+    return;
+  }
+  if (rec.attr == kSkippedLabel) return;
+  totals.bytes += rec.size;
+  RecordName(s, path, rec.name);
+  if (!isSubdir) ++totals.files;
+}
+
+// Lists path + mask and handles every entry; any error ends the listing.
+Totals ListDirectory(ScanState& s, std::string_view path, std::string_view mask,
+                     uint16_t attributes) {
+  Totals totals;
+  pc::SearchRec rec;
+  const std::string pathMask = std::string(path) + std::string(mask);
+  uint16_t err = s.lister.FindFirst(pathMask, static_cast<uint8_t>(attributes), rec);
+  while (err == pc::doserr::Ok) {
+    HandleEntry(s, path, rec, totals);
+    err = s.lister.FindNext(rec);
+  }
+  return totals;
+}
+
+// The number of line characters (179, 192, 195) in a tree text.
+int CountLines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == kVertical || c == kCorner || c == kTee;
+  return lines;
+}
+
+// Stores a finished listing's totals in row n.
+void FinishRow(DirEntry& row, const Totals& totals) {
+  row.Bytes = totals.bytes;
+  row.BytesText = su::LongToGroupedText(totals.bytes);
+  row.FileCount = totals.files;
+  row.Level = static_cast<uint8_t>(1 + CountLines(row.TreeText));
+}
+
+}  // namespace
+
+// Adds path's row (unless the table is full), lists it with the mask and
+// attribute mask, and scans each subdirectory the moment it is met.
+void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
+                   uint16_t attributes) {
+  ShowProgress(s.p.m, path.substr(0, kScanPathWidth));
+  if (s.p.dirs.Count >= kMaxDirs) {
+    pc::Window(s.p.m, 1, 1, pc::kCols, pc::kRows);
+    su::ShowHintLine(s.p.su, "Too many directories...hit enter for partial MAP");
+    return;
+  }
+  const int n = AddRow(s, path);
+  MarkProgress(s.p.m);
+  ++s.depth;
+  const Totals totals = ListDirectory(s, path, mask, attributes);
+  FinishRow(s.p.dirs.rows[n], totals);
+  --s.depth;
+}
+
+// Percent of the drive and of all bytes found; 0 where the base is 0.
+void ComputePercentages(DirTable& table, int64_t driveSize) {
+  int64_t used = 0;
+  for (int i = 1; i <= table.Count; ++i) used += table.rows[i].Bytes;
+  for (int i = 1; i <= table.Count; ++i) {
+    DirEntry& row = table.rows[i];
+    const double bytes = static_cast<double>(row.Bytes);
+    row.PercentOfTotal = driveSize == 0 ? 0 : bytes / static_cast<double>(driveSize) * 100;
+    row.PercentOfUsed = used == 0 ? 0 : bytes / static_cast<double>(used) * 100;
+  }
+}
+
+namespace {
+
+// Turns the first connector of a row, if any, into a corner.
+void CornerConnector(DirEntry& row) {
+  const size_t at = row.TreeText.find(kTee);
+  if (at != std::string::npos) row.TreeText[at] = kCorner;
+}
+
+// Sets the character at 1-based position pos when it holds from.
+void ReplaceAt(std::string& text, size_t pos, char from, char to) {
+  if (text.size() >= pos && text[pos - 1] == from) text[pos - 1] = to;
+}
+
+// Corners where the next row climbs back, and before a last row that is
+// deeper than the one above it.
+void CornerLastSiblings(DirTable& t) {
+  for (int i = 1; i <= t.Count - 1; ++i) {
+    const uint8_t here = t.rows[i].Level, next = t.rows[i + 1].Level;
+    if (next < here || (next > here && i == t.Count - 1)) CornerConnector(t.rows[i]);
+  }
+}
+
+// The last row: a corner, and no lines in columns 2 and 4 below the tree.
+void CloseLastRow(DirTable& t) {
+  DirEntry& last = t.rows[t.Count];
+  CornerConnector(last);
+  if (last.Level > 1) ReplaceAt(last.TreeText, 2, kVertical, ' ');
+  if (last.Level > 2) ReplaceAt(last.TreeText, 4, kVertical, ' ');
+}
+
+// Clears column 2 below the root's last directory and gives it a corner.
+void CloseRootColumn(DirTable& t) {
+  int last = 0;
+  for (int i = 1; i <= t.Count; ++i)
+    if (t.rows[i].Level == 2) last = i;
+  if (last == 0 || last >= t.Count) return;
+  for (int i = t.Count - 1; i >= last; --i)
+    if (t.rows[i].TreeText.size() >= 2) t.rows[i].TreeText[1] = ' ';
+  t.rows[last].TreeText[1] = kCorner;
+}
+
+}  // namespace
+
+// Puts the corner characters into the tree texts (tables of two rows or more).
+void FinishTreeLines(DirTable& table) {
+  if (table.Count < 2) return;
+  CornerLastSiblings(table);
+  CloseLastRow(table);
+  CloseRootColumn(table);
+}
+
+}  // namespace survey

@@ -1,0 +1,159 @@
+// The colour record: decoding its pairs, reading it back from the loaded
+// program, and its one copy at a fixed place in the survey program's file.
+#include "survey/colourrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "headless_harness.h"
+
+namespace {
+
+const std::string kShipped = "CVSUA11030115041413150400141411MARKB";
+const std::string kProgram = CVSU_BINARY_DIR "/cvsu";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Where the record's marker starts in a program image, or npos.
+size_t MarkerAt(const std::string& image, size_t from = 0) {
+  return image.find(std::string(survey::kRecordMarkerHead) + survey::kRecordMarkerTail, from);
+}
+
+// The attribute most cells of a snapshot have.
+int CommonAttr(const std::string& snap) {
+  std::map<int, int> counts;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) ++counts[testing_support::SnapAttr(snap, col, row)];
+  int best = -1;
+  for (const auto& [attr, count] : counts)
+    if (best < 0 || count > counts[best]) best = attr;
+  return best;
+}
+
+// The shipped record with slot k's pair replaced.
+std::string WithPair(int slot, const std::string& pair) {
+  std::string record = kShipped;
+  record.replace(static_cast<size_t>(2 * slot + 3), 2, pair);
+  return record;
+}
+
+TEST(ColourRecord, ShippedRecordGivesAllSlots) {
+  survey::ColourSet set;
+  ASSERT_TRUE(survey::DecodeColourRecord(kShipped, set));
+  const int expected[14] = {0, 11, 3, 1, 15, 4, 14, 13, 15, 4, 0, 14, 14, 11};
+  for (int k = 1; k <= 13; ++k) EXPECT_EQ(set.slot[k], expected[k]) << "slot " << k;
+}
+
+struct PairCase {
+  const char* pair;
+  bool ok;
+  int value;
+};
+
+// How one pair reads, tried in the first, a middle and the last slot; a bad
+// pair fails the record even when every earlier slot was good.
+TEST(ColourRecord, PairsReadAsNumbers) {
+  const PairCase cases[] = {
+      {"07", true, 7},   {" 5", true, 5},   {"$F", true, 15},  {"$a", true, 10},
+      {"+3", true, 3},   {"99", true, 99},  {"-0", true, 0},   {"-3", false, 0},
+      {"A1", false, 0},  {"1A", false, 0},  {"  ", false, 0},  {"5 ", false, 0},
+      {"$ ", false, 0},  {"+ ", false, 0},  {"$G", false, 0},  {"1.", false, 0},
+  };
+  for (const PairCase& c : cases) {
+    for (int slot : {1, 7, 13}) {
+      SCOPED_TRACE(testing::Message() << "pair \"" << c.pair << "\" in slot " << slot);
+      survey::ColourSet set;
+      const bool ok = survey::DecodeColourRecord(WithPair(slot, c.pair), set);
+      EXPECT_EQ(ok, c.ok);
+      if (ok) {
+        EXPECT_EQ(set.slot[slot], c.value);
+      }
+    }
+  }
+}
+
+// Only the digits count: the marker, "MARK" and "B" are not looked at.
+TEST(ColourRecord, FixedTextsAreIgnored) {
+  survey::ColourSet set;
+  ASSERT_TRUE(survey::DecodeColourRecord("XXXXX11030115041413150400141400mark?", set));
+  EXPECT_EQ(set.slot[1], 11);
+  EXPECT_EQ(set.slot[13], 0);
+}
+
+TEST(ColourRecord, MarkerTest) {
+  EXPECT_TRUE(survey::StartsWithRecordMarker(kShipped));
+  EXPECT_FALSE(survey::StartsWithRecordMarker("CVSUB11030115041413150400141411MARKB"));
+  EXPECT_FALSE(survey::StartsWithRecordMarker("CVSU"));
+}
+
+// The program's own copy, read from its loaded image, is the record as shipped.
+TEST(ColourRecord, OwnRecordIsTheShippedOne) {
+  EXPECT_EQ(survey::ReadOwnColourRecord(), kShipped);
+}
+
+// The built survey program holds the marker exactly once, at an offset the
+// configurator searches, followed by the shipped digits and "MARKB".
+TEST(ColourRecord, OneCopyInTheProgramFile) {
+  if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the survey program is not built";
+  const std::string image = ReadFile(kProgram);
+  const size_t at = MarkerAt(image);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(MarkerAt(image, at + 1), std::string::npos) << "second copy";
+  EXPECT_GE(at, static_cast<size_t>(survey::kRecordSearchFrom));
+  EXPECT_LE(at, static_cast<size_t>(survey::kRecordSearchTo));
+  EXPECT_EQ(image.substr(at + 5, 31), "11030115041413150400141411MARKB");
+}
+
+struct CopyCase {
+  const char* digits;
+  const char* keys;
+  bool waits;       // "hit ENTER to Continue..." on the first snapshot
+  int mapAttr;      // the map's common attribute on the last snapshot, -1: none
+  bool illegal;
+};
+
+// A copy of the program with new digits written into its file shows them
+// at its next start: the colours, the wait flag, an unreadable record.
+TEST(ColourRecord, RewrittenCopyTakesEffect) {
+  if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the survey program is not built";
+  const CopyCase cases[] = {
+      {"11030115041413150400141411", "Snap Enter Snap Esc", true, 0x1B, false},
+      {"14030015041413150400141400", "Snap Esc", false, 0x0E, false},
+      {"1100011504141315040014Y411", "Esc", false, -1, true},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.digits);
+    testing_support::TempDir bin, tree;
+    tree.File("A/X.TXT", 3);
+    std::string image = ReadFile(kProgram);
+    const size_t at = MarkerAt(image);
+    ASSERT_NE(at, std::string::npos);
+    image.replace(at + 5, 26, c.digits);
+    const std::string copy = bin.path() + "/cvsu";
+    std::ofstream(copy, std::ios::binary) << image;
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const auto r = testing_support::RunProgram(copy, {}, tree.path(), {{"CVSU_KEYS", c.keys}});
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_FALSE(r.snaps.empty());
+    const auto first = testing_support::SnapText(r.snaps.front());
+    EXPECT_EQ(first[23].find("hit ENTER to Continue...") != std::string::npos, c.waits);
+    if (c.mapAttr >= 0) {
+      ASSERT_GE(r.snaps.size(), 2u);
+      EXPECT_EQ(CommonAttr(r.snaps[r.snaps.size() - 2]), c.mapAttr);
+    }
+    bool illegal = false;
+    for (const std::string& line : testing_support::SnapText(r.snaps.back()))
+      illegal = illegal || line.find("illegal colorset") != std::string::npos;
+    EXPECT_EQ(illegal, c.illegal);
+  }
+}
+
+}  // namespace

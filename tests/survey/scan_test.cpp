@@ -1,0 +1,460 @@
+// The directory scan against an in-memory tree (any attribute byte, failing
+// listings) and against the real file system (sizes over 2 GiB, many files,
+// cut paths), the two passes that complete the table, and the progress shown.
+#include "survey/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fake_backend.h"
+#include "fake_lister.h"
+#include "headless_harness.h"
+
+namespace {
+
+using survey::DirTable;
+using testing_support::FakeLister;
+
+// A tree text as the map shows it: · for a blank and the line glyphs.
+std::string Glyphs(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (static_cast<uint8_t>(c)) {
+      case ' ': out += "·"; break;
+      case 179: out += "│"; break;
+      case 192: out += "└"; break;
+      case 195: out += "├"; break;
+      case 196: out += "─"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A fresh machine and program, with the text window and cursor as start-up
+// leaves them before the scan (the title screen's output window).
+struct Scanner {
+  testing_support::TestMachine t;
+  survey::Program p;
+  explicit Scanner(bool mono = false, const std::string& startDir = "/tmp")
+      : t(testing_support::MakeTestMachine({}, mono, startDir)), p(t.m()) {
+    su::InitScreenUtil(p.su, t.m());
+    pc::Window(t.m(), 36, 2, 78, 20);
+    pc::GotoXY(t.m(), 1, 1);
+  }
+  void Scan(survey::DirLister& lister, int64_t driveSize = 1 << 30, bool finish = true) {
+    survey::ScanState s{p, lister};
+    survey::ScanDirectory(s, "C:", "\\*.*", 0x3F);
+    if (!finish) return;
+    survey::ComputePercentages(p.dirs, driveSize);
+    survey::FinishTreeLines(p.dirs);
+  }
+  const survey::DirEntry& Row(int n) const { return p.dirs.rows[n]; }
+};
+
+// Makes the directories of a tree, each given by its path below the root
+// ("A", "A\B"), in listing order.
+void Tree(FakeLister& fs, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const size_t slash = path.rfind('\\');
+    const std::string parent = slash == std::string::npos ? "C:" : "C:\\" + path.substr(0, slash);
+    fs.Dir(parent, slash == std::string::npos ? path : path.substr(slash + 1));
+  }
+  fs.dirs["C:"];
+}
+
+struct TreeCase {
+  const char* what;
+  std::vector<std::string> paths;
+  std::vector<std::string> texts;  // rows 2.. after both passes
+  std::vector<int> levels;
+};
+
+// Tree texts and levels after the scan and both passes.
+TEST(ScanTree, RowsAfterBothPasses) {
+  const TreeCase cases[] = {
+      {"worked example",
+       {"A", "A\\B", "A\\B\\C", "D", "E", "E\\F"},
+       {"·├─A", "·│·├─B", "·│·│·└─C", "·├─D", "·└─E", "···└─F"},
+       {2, 3, 4, 2, 2, 3}},
+      {"only X", {"X"}, {"·└─X"}, {2}},
+      {"last root directory with a deep subtree",
+       {"A", "E", "E\\F", "E\\F\\G"},
+       {"·├─A", "·└─E", "···└─F", "·····└─G"},
+       {2, 2, 3, 4}},
+  };
+  for (const TreeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeLister fs;
+    Tree(fs, c.paths);
+    Scanner s;
+    s.Scan(fs);
+    ASSERT_EQ(s.p.dirs.Count, static_cast<int>(c.texts.size()) + 1);
+    EXPECT_EQ(s.Row(1).TreeText, " \\ (ROOT)");
+    EXPECT_EQ(s.Row(1).Level, 1);
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      EXPECT_EQ(Glyphs(s.Row(static_cast<int>(i) + 2).TreeText), c.texts[i]) << "row " << i + 2;
+      EXPECT_EQ(s.Row(static_cast<int>(i) + 2).Level, c.levels[i]) << "row " << i + 2;
+    }
+  }
+}
+
+// Before the passes a lone subdirectory has its connector; paths are kept
+// cut and in full, the root's stored path empty.
+TEST(ScanTree, RowsAndPathsBeforeThePasses) {
+  FakeLister fs;
+  Tree(fs, {"X"});
+  Scanner s;
+  s.Scan(fs, 0, false);
+  EXPECT_EQ(Glyphs(s.Row(2).TreeText), "·├─X");
+  EXPECT_EQ(s.p.dirs.Paths[1], "");
+  EXPECT_EQ(s.p.dirs.FullPaths[1], "C:");
+  EXPECT_EQ(s.p.dirs.Paths[2], "C:\\X");
+  EXPECT_EQ(s.p.dirs.FullPaths[2], "C:\\X");
+  EXPECT_EQ(fs.asked, (std::vector<std::string>{"C:\\*.*", "C:\\X\\*.*"}));
+}
+
+// A root with files only: one row with all the bytes; the passes change nothing.
+TEST(ScanTree, RootWithFilesOnly) {
+  FakeLister fs;
+  fs.File("C:", "A.TXT", 3000);
+  fs.File("C:", "B.TXT", 1000);
+  Scanner s;
+  s.Scan(fs, 8000);
+  ASSERT_EQ(s.p.dirs.Count, 1);
+  EXPECT_EQ(s.Row(1).TreeText, " \\ (ROOT)");
+  EXPECT_EQ(s.Row(1).Level, 1);
+  EXPECT_EQ(s.Row(1).Bytes, 4000);
+  EXPECT_EQ(s.Row(1).BytesText, "4,000");
+  EXPECT_EQ(s.Row(1).FileCount, 2);
+  EXPECT_DOUBLE_EQ(s.Row(1).PercentOfUsed, 100);
+  EXPECT_DOUBLE_EQ(s.Row(1).PercentOfTotal, 50);
+}
+
+struct AttrCase {
+  uint8_t attr;
+  int64_t size;
+  bool descended;    // gets a row of its own, listed
+  int rootFiles;     // counted as a file of the root
+  int64_t rootBytes;
+  bool recorded;     // its name is in the duplicate list
+  const char* text;  // its row's tree text after the passes, if descended
+};
+
+// What each attribute byte of an entry named "ENTRY" in the root makes of it.
+TEST(ScanEntries, AttributeBytes) {
+  const AttrCase cases[] = {
+      {0x10, 0, true, 0, 0, false, "·└─ENTRY"},
+      {0x12, 0, true, 0, 0, false, "·└─ENTRY·(H)"},
+      {0x11, 0, false, 1, 0, true, nullptr},
+      {0x30, 0, false, 1, 0, true, nullptr},
+      {0x28, 77, false, 0, 0, false, nullptr},
+      {0x08, 0, false, 1, 0, true, nullptr},
+      {0x20, 77, false, 1, 77, true, nullptr},
+      {0x27, 5, false, 1, 5, true, nullptr},
+  };
+  for (const AttrCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute 0x" << std::hex << int(c.attr));
+    FakeLister fs;
+    fs.File("C:", "ENTRY", c.size, c.attr);
+    fs.dirs["C:\\ENTRY"] = {{".", 0x10, 0}, {"..", 0x10, 0}, {"IN.TXT", 0x20, 9}};
+    Scanner s;
+    s.Scan(fs);
+    EXPECT_EQ(s.p.dirs.Count, c.descended ? 2 : 1);
+    EXPECT_EQ(s.Row(1).FileCount, c.rootFiles);
+    EXPECT_EQ(s.Row(1).Bytes, c.rootBytes);
+    const bool inList = s.p.dupNames.Count > 0 && s.p.dupNames.entries[1] == "ENTRY       1";
+    EXPECT_EQ(inList, c.recorded);
+    if (c.descended) {
+      EXPECT_EQ(Glyphs(s.Row(2).TreeText), c.text);
+      EXPECT_EQ(s.Row(2).FileCount, 1);
+      EXPECT_EQ(s.Row(2).Bytes, 9);
+    }
+  }
+}
+
+// "." and ".." are neither counted nor recorded; their sizes still add.
+TEST(ScanEntries, DotEntriesAreNotCounted) {
+  FakeLister fs;
+  fs.Dir("C:", "S");
+  fs.dirs["C:\\S"] = {{".", 0x10, 3}, {"..", 0x10, 4}, {"A.TXT", 0x20, 10}};
+  Scanner s;
+  s.Scan(fs);
+  EXPECT_EQ(s.Row(2).FileCount, 1);
+  EXPECT_EQ(s.Row(2).Bytes, 17);
+  ASSERT_EQ(s.p.dupNames.Count, 1);
+  EXPECT_EQ(s.p.dupNames.entries[1], "A.TXT       1");
+}
+
+// Equal names in the root and a subdirectory differ only in their directory
+// number; the root gets its own number though the subdirectory came first.
+TEST(ScanEntries, EqualNamesInTwoDirectories) {
+  FakeLister fs;
+  fs.Dir("C:", "SUB");
+  fs.File("C:\\SUB", "SAME.TXT", 1);
+  fs.File("C:", "SAME.TXT", 2);
+  fs.File("C:", "LONGNAME.EXTRA", 2);
+  Scanner s;
+  s.Scan(fs);
+  ASSERT_EQ(s.p.dupDirs.Count, 2);
+  EXPECT_EQ(s.p.dupDirs.Paths[1], "C:\\SUB");
+  EXPECT_EQ(s.p.dupDirs.Paths[2], "C:");
+  ASSERT_EQ(s.p.dupNames.Count, 3);
+  EXPECT_EQ(s.p.dupNames.entries[1], "SAME.TXT    1");
+  EXPECT_EQ(s.p.dupNames.entries[2], "SAME.TXT    2");
+  EXPECT_EQ(s.p.dupNames.entries[3], "LONGNAME.EXT2");
+}
+
+// The 4,001st name is dropped silently, and later directories add no path;
+// the totals still count every file.
+TEST(ScanLimits, NameListFull) {
+  FakeLister fs;
+  for (int i = 1; i <= 4001; ++i) fs.File("C:", "F" + std::to_string(i), 1);
+  fs.Dir("C:", "LATE");
+  fs.File("C:\\LATE", "X.TXT", 5);
+  Scanner s;
+  s.Scan(fs);
+  EXPECT_EQ(s.p.dupNames.Count, 4000);
+  EXPECT_EQ(s.p.dupNames.entries[4000], "F4000       1");
+  EXPECT_EQ(s.p.dupDirs.Count, 1);
+  EXPECT_EQ(s.Row(1).FileCount, 4001);
+  EXPECT_EQ(s.Row(1).Bytes, 4001);
+  EXPECT_EQ(s.Row(2).FileCount, 1);
+  EXPECT_EQ(s.Row(2).Bytes, 5);
+}
+
+// The 201st directory gets no row and is not listed; the message is on the
+// hint line; the 200 rows are complete and the root's listing goes on.
+TEST(ScanLimits, TableFull) {
+  FakeLister fs;
+  for (int i = 1; i <= 201; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "D%03d", i);
+    fs.Dir("C:", name);
+    fs.File(std::string("C:\\") + name, "F.TXT", i);
+  }
+  fs.File("C:", "LAST.TXT", 1000);
+  Scanner s;
+  s.Scan(fs);
+  ASSERT_EQ(s.p.dirs.Count, 200);
+  EXPECT_EQ(s.p.dirs.Paths[200], "C:\\D199");
+  EXPECT_EQ(s.Row(200).Bytes, 199);
+  EXPECT_EQ(s.Row(200).FileCount, 1);
+  EXPECT_EQ(s.Row(1).Bytes, 1000);
+  for (const std::string& asked : fs.asked) {
+    EXPECT_NE(asked, "C:\\D200\\*.*");
+    EXPECT_NE(asked, "C:\\D201\\*.*");
+  }
+  std::string row25;
+  for (int col = 1; col <= 79; ++col) row25 += static_cast<char>(s.t.m().screen.Char(col, 25));
+  EXPECT_EQ(row25, std::string("Too many directories...hit enter for partial MAP").append(31, ' '));
+  EXPECT_EQ(s.t.backend->waits, 0);
+}
+
+// A chain of 21 nested directories: lines stop after column 12, the level
+// stays 8 from depth 7 on and falls to 7 where the connector is cut off.
+TEST(ScanLimits, DeepNesting) {
+  FakeLister fs;
+  std::vector<std::string> paths;
+  std::string path;
+  for (int depth = 1; depth <= 21; ++depth) {
+    path += (depth > 1 ? "\\N" : "N") + std::to_string(depth);
+    paths.push_back(path);
+  }
+  Tree(fs, paths);
+  Scanner s;
+  s.Scan(fs, 1, false);
+  ASSERT_EQ(s.p.dirs.Count, 22);
+  const struct {
+    int depth, level;
+    const char* text;
+  } rows[] = {
+      {1, 2, "·├─N1"},
+      {7, 8, "·│·│·│·│·│·│·├─N7"},
+      {8, 8, "·│·│·│·│·│·│···├─N8"},
+      {14, 8, "·│·│·│·│·│·│···············├─N14"},
+      {19, 8, "·│·│·│·│·│·│·························├─N"},
+      {20, 8, "·│·│·│·│·│·│···························├"},
+      {21, 7, "·│·│·│·│·│·│····························"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "depth " << r.depth);
+    EXPECT_EQ(Glyphs(s.Row(r.depth + 1).TreeText), r.text);
+    EXPECT_EQ(s.Row(r.depth + 1).Level, r.level);
+    EXPECT_LE(s.Row(r.depth + 1).TreeText.size(), 40u);
+  }
+}
+
+struct FailCase {
+  uint16_t error;
+  size_t after;
+  int files;
+};
+
+// A listing that fails ends there, whatever the error; the directory keeps
+// its row and what was counted before.
+TEST(ScanErrors, FailingListingEnds) {
+  const FailCase cases[] = {{5, 2, 2}, {3, 0, 0}, {2, 1, 1}, {18, 3, 3}};
+  for (const FailCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "error " << c.error << " after " << c.after);
+    FakeLister fs;
+    fs.Dir("C:", "BAD");
+    fs.dirs["C:\\BAD"] = {{"A", 0x20, 1}, {"B", 0x20, 1}, {"C", 0x20, 1}, {"D", 0x20, 1}};
+    fs.failures["C:\\BAD"] = {c.after, c.error};
+    fs.File("C:", "ROOT.TXT", 7);
+    Scanner s;
+    s.Scan(fs);
+    ASSERT_EQ(s.p.dirs.Count, 2);
+    EXPECT_EQ(s.Row(2).FileCount, c.files);
+    EXPECT_EQ(s.Row(2).Bytes, c.files);
+    EXPECT_EQ(s.Row(1).FileCount, 1);
+  }
+}
+
+struct PercentCase {
+  std::vector<int64_t> bytes;
+  int64_t drive;
+  std::vector<double> ofTotal, ofUsed;
+};
+
+// Both percentage columns, with 64-bit sums and a zero base giving 0.
+TEST(ScanPercentages, BothColumns) {
+  const int64_t g = int64_t{1} << 30;
+  const PercentCase cases[] = {
+      {{3 * g, g}, 8 * g, {37.5, 12.5}, {75, 25}},
+      {{0, 0}, 100, {0, 0}, {0, 0}},
+      {{50, 150}, 0, {0, 0}, {25, 75}},
+  };
+  for (const PercentCase& c : cases) {
+    DirTable t;
+    t.Count = static_cast<int>(c.bytes.size());
+    for (size_t i = 0; i < c.bytes.size(); ++i) t.rows[i + 1].Bytes = c.bytes[i];
+    survey::ComputePercentages(t, c.drive);
+    for (size_t i = 0; i < c.bytes.size(); ++i) {
+      EXPECT_DOUBLE_EQ(t.rows[i + 1].PercentOfTotal, c.ofTotal[i]) << "row " << i + 1;
+      EXPECT_DOUBLE_EQ(t.rows[i + 1].PercentOfUsed, c.ofUsed[i]) << "row " << i + 1;
+    }
+  }
+}
+
+// The path in red on row 4 from column 38, the rest of the line cleared,
+// and one blue mark per directory from the box's top-left corner.
+TEST(ScanProgress, PathAndMarks) {
+  FakeLister fs;
+  Tree(fs, {"LONGER", "B"});
+  Scanner s;
+  pc::Machine& m = s.t.m();
+  for (int col = 38; col <= 78; ++col) m.screen.Char(col, 4) = 'x';
+  s.Scan(fs, 1, false);
+  const std::string shown = "C:\\B";
+  for (int col = 38; col <= 78; ++col) {
+    const size_t i = static_cast<size_t>(col - 38);
+    EXPECT_EQ(m.screen.Char(col, 4), i < shown.size() ? shown[i] : ' ') << "column " << col;
+  }
+  EXPECT_EQ(m.screen.Attr(38, 4) & 0x0F, 4);
+  for (int col = 38; col <= 40; ++col) {
+    EXPECT_EQ(m.screen.Char(col, 5), 4) << "column " << col;
+    EXPECT_EQ(m.screen.Attr(col, 5) & 0x0F, 1) << "column " << col;
+  }
+  EXPECT_NE(m.screen.Char(41, 5), 4);
+}
+
+// Marks wrap at the box's right edge: 250 directories leave 200 marks in
+// the box (the 42nd at the start of its second line) and none outside it.
+TEST(ScanProgress, MarksStayInTheBox) {
+  FakeLister fs;
+  for (int i = 1; i <= 250; ++i) fs.Dir("C:", "D" + std::to_string(i));
+  Scanner s;
+  pc::Machine& m = s.t.m();
+  s.Scan(fs, 1, false);
+  int inside = 0, outside = 0;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) {
+      const bool box = col >= 38 && col <= 78 && row >= 5 && row <= 10;
+      if (m.screen.Char(col, row) == 4) ++(box ? inside : outside);
+    }
+  EXPECT_EQ(inside, 200);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(m.screen.Char(38, 6), 4);
+}
+
+// ---- The real file system ---------------------------------------------------
+
+// A host tree scanned through the machine's DOS services.
+struct HostScan {
+  testing_support::TempDir dir;
+  std::unique_ptr<Scanner> s;
+  void Run() {
+    s = std::make_unique<Scanner>(false, dir.path());
+    survey::DosLister lister(s->t.m().dos);
+    s->Scan(lister);
+  }
+  // The row whose full path is path, or 0.
+  int RowOf(const std::string& path) const {
+    for (int i = 1; i <= s->p.dirs.Count; ++i)
+      if (s->p.dirs.FullPaths[i] == path) return i;
+    return 0;
+  }
+};
+
+// Sparse files over 2 GiB are summed and shown in 64 bits.
+TEST(ScanHost, FilesOver2GiB) {
+  HostScan h;
+  h.dir.File("big/a.bin", int64_t{3} << 30);
+  h.dir.File("big/b.bin", (int64_t{2} << 30) + 5);
+  h.Run();
+  const int row = h.RowOf("C:\\BIG");
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(h.s->Row(row).Bytes, 5368709125);
+  EXPECT_EQ(h.s->Row(row).BytesText, "5,368,709,125");
+  EXPECT_EQ(h.s->Row(row).FileCount, 2);
+}
+
+// Ten thousand files in one directory are all counted.
+TEST(ScanHost, TenThousandFiles) {
+  HostScan h;
+  h.dir.Dir("many");
+  for (int i = 0; i < 10000; ++i) h.dir.File("many/f" + std::to_string(i), 1);
+  h.Run();
+  const int row = h.RowOf("C:\\MANY");
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(h.s->Row(row).FileCount, 10000);
+  EXPECT_EQ(h.s->Row(row).Bytes, 10000);
+  EXPECT_EQ(h.s->p.dupNames.Count, 4000);
+}
+
+// A directory whose path cut to 30 characters names another directory keeps
+// its own full path: in the table, in the duplicate list and for listing.
+TEST(ScanHost, CutPathNamingAnotherDirectory) {
+  HostScan h;
+  const std::string base = "aaaaaaaa/bbbbbbbb/ccccccc/";
+  h.dir.File(base + "d/one.txt", 1);
+  h.dir.File(base + "dx/two.txt", 2);
+  h.Run();
+  const std::string d = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCC\\D";  // 30 characters
+  const int rowD = h.RowOf(d), rowDx = h.RowOf(d + "X");
+  ASSERT_NE(rowD, 0);
+  ASSERT_NE(rowDx, 0);
+  const survey::Program& p = h.s->p;
+  EXPECT_EQ(p.dirs.Paths[rowDx], d);
+  EXPECT_EQ(p.dirs.Paths[rowD], d);
+  EXPECT_EQ(h.s->Row(rowDx).Bytes, 2);
+  ASSERT_EQ(p.dupDirs.Count, 2);
+  EXPECT_EQ(p.dupDirs.Paths[1], d);
+  EXPECT_EQ(p.dupDirs.Paths[2], d);
+  EXPECT_EQ(p.dupDirs.FullPaths[1], d);
+  EXPECT_EQ(p.dupDirs.FullPaths[2], d + "X");
+  EXPECT_EQ(p.dupNames.entries[1], "ONE.TXT     1");
+  EXPECT_EQ(p.dupNames.entries[2], "TWO.TXT     2");
+  pc::SearchRec rec;
+  std::vector<std::string> names;
+  for (uint16_t err = h.s->t.m().dos.FindFirst(p.dirs.FullPaths[rowDx] + "\\*.*", 0x3F, rec);
+       err == 0; err = h.s->t.m().dos.FindNext(rec))
+    names.push_back(rec.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "TWO.TXT"}));
+}
+
+}  // namespace
