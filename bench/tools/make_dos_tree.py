@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds the trees the DOS walk benchmark reads, once; a finished tree is
-marked by a file named .complete and reused.
+marked by a file named .complete-200 and reused.
 
-  tree/    200 directories (10 at the top, 19 below each) holding 1,000,000
+  tree/    200 directories with the root (10 at the top, 19 below each but
+           the last, which has 18) holding 1,000,000
            files: long, spaced, dotted, mixed-case and some non-ASCII names,
            one file in eight with a sparse size up to 4 GiB.
   wide/    one directory of 200,000 long names.
@@ -34,7 +35,7 @@ def make_tree(root, rng):
         t = os.path.join(root, f"Top Level {top:02d}")
         os.mkdir(t)
         dirs.append(t)
-        for sub in range(19):
+        for sub in range(19 if top < 9 else 18):
             d = os.path.join(t, f"sub.dir {sub:02d} Long Name")
             os.mkdir(d)
             dirs.append(d)
@@ -50,13 +51,13 @@ def make_wide(root, rng):
 
 
 def build(path, maker):
-    if os.path.exists(os.path.join(path, ".complete")):
+    if os.path.exists(os.path.join(path, ".complete-200")):
         return
     if os.path.exists(path):
         shutil.rmtree(path)
     os.makedirs(path)
     maker(path, random.Random(1991))
-    open(os.path.join(path, ".complete"), "w").close()
+    open(os.path.join(path, ".complete-200"), "w").close()
 
 
 if __name__ == "__main__":

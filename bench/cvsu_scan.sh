@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Survey benchmark: cvsu, headless, surveys a generated tree of 200
+# directories and 1,000,000 files, and one directory of 200,000 long names,
+# against `du -s --apparent-size -x` and `ncdu -x -o /dev/null` on the same
+# trees.  Prints the wall-time ratios and cvsu's peak resident memory.
+# Targets: at most 1.0 times du, under 64 MiB.
+# The trees are shared with the DOS walk benchmark and generated once into
+# $CVSU_BENCH_DIR (default /tmp/cvsu-bench-dos).
+set -euo pipefail
+BUILD=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+data=${CVSU_BENCH_DIR:-/tmp/cvsu-bench-dos}
+cvsu="$BUILD/cvsu"
+runs=3
+# Enter for the wait after the scan, Esc to leave.
+keys="Enter Esc"
+
+[ -x "$cvsu" ] || { echo "cvsu_scan: $cvsu is not built"; exit 1; }
+python3 "$here/tools/make_dos_tree.py" "$data"
+
+# Wall time of a command in seconds, its output thrown away.
+wall() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
+}
+
+least() { printf '%s\n' "$@" | sort -g | head -1; }
+
+# cvsu surveying the directory it is started in (its C: drive).
+survey() { (cd "$1" && CVSU_KEYS="$keys" "$cvsu"); }
+
+have_ncdu=0
+command -v ncdu >/dev/null && have_ncdu=1
+
+for name in tree wide; do
+  dir="$data/$name"
+  survey "$dir" >/dev/null 2>&1 || { echo "cvsu_scan: cvsu failed on $dir"; exit 1; }
+  du -s --apparent-size -x "$dir" >/dev/null
+  cv=() dus=() nc=()
+  for _ in $(seq "$runs"); do
+    cv+=("$(wall survey "$dir")")
+    dus+=("$(wall du -s --apparent-size -x "$dir")")
+    [ "$have_ncdu" = 1 ] && nc+=("$(wall ncdu -x -o /dev/null "$dir")")
+  done
+  cv_best=$(least "${cv[@]}")
+  du_best=$(least "${dus[@]}")
+  peak_kib=$( (cd "$dir" && CVSU_KEYS="$keys" /usr/bin/time -f '%M' "$cvsu" 2>&1 >/dev/null) | tail -1)
+  du_ratio=$(awk -v c="$cv_best" -v d="$du_best" 'BEGIN { printf "%.2f", c / d }')
+  line="cvsu_scan $name: cvsu ${cv_best}s du ${du_best}s (cvsu/du $du_ratio)"
+  if [ "$have_ncdu" = 1 ]; then
+    nc_best=$(least "${nc[@]}")
+    line="$line ncdu ${nc_best}s (cvsu/ncdu $(awk -v c="$cv_best" -v n="$nc_best" 'BEGIN { printf "%.2f", c / n }'))"
+  fi
+  verdict=$(awk -v r="$du_ratio" -v p="$peak_kib" \
+    'BEGIN { print (r <= 1.0 && p < 65536) ? "targets met" : "TARGETS MISSED" }')
+  echo "$line peak $((peak_kib / 1024)) MiB ($verdict: cvsu/du <= 1.0, peak < 64 MiB)"
+done

@@ -1,0 +1,12 @@
+// The survey program: starts the machine and runs the survey.
+#include <string>
+#include <vector>
+
+#include "platform/term/start.h"
+#include "survey/startup.h"
+
+int main(int argc, char** argv) {
+  auto m = pc::StartMachine();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  survey::RunSurvey(*m, args);
+}

@@ -1,0 +1,156 @@
+// The main screen: the directory map with its header, frame and totals.
+#include "survey/mainscreen.h"
+
+#include <algorithm>
+#include <span>
+
+namespace survey {
+
+namespace {
+
+constexpr char kTitle[] = "CAIRNVIEW-SURVEY     ";
+constexpr char kVersion[] = " V2.33";
+constexpr char kCredit[] = "by the CVSU team";  // 16 characters
+constexpr char kHeading1[] = "                                               % of   % of";
+constexpr char kHeading2[] = "    Directory                  Bytes   Files  total   used";
+
+// text padded with blanks in front to width; a longer text is kept whole.
+std::string RightAligned(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// text followed by blanks, cut to exactly width characters.
+std::string LeftFilled(const std::string& text, size_t width) {
+  return (text + std::string(width, ' ')).substr(0, width);
+}
+
+// A percentage: two decimals, at least 3 characters, right-aligned in 5,
+// then "%" (100.00 and more take one character more).
+std::string PercentText(double value) {
+  std::string text = su::RealToText(value, 2);
+  if (text.size() < 3) text = RightAligned(text, 3);
+  return RightAligned(text, 5) + "%";
+}
+
+// The bytes text when it fits its 10 characters, else the value in units.
+std::string BytesField(const DirEntry& e) {
+  if (e.BytesText.size() <= 10) return RightAligned(e.BytesText, 10);
+  return RightAligned(su::FitNumber(e.Bytes, 10, true), 10);
+}
+
+std::string FilesField(const DirEntry& e) {
+  return RightAligned(su::FitNumber(e.FileCount, 4, false), 4);
+}
+
+// A totals figure, grouped and right-aligned in 11, in units above width.
+std::string TotalsFigure(int64_t value, int width) {
+  return RightAligned(su::FitNumber(value, width, true), 11);
+}
+
+}  // namespace
+
+int MapLines(const DirTable& table) { return std::min(kMapMaxLines, table.Count); }
+
+std::string MapRow(const DirEntry& e) {
+  const std::string row = LeftFilled(e.TreeText, 25) + BytesField(e) + "  " + FilesField(e) +
+                          "  " + PercentText(e.PercentOfTotal) + " " +
+                          PercentText(e.PercentOfUsed);
+  return LeftFilled(row, kMapWidth);
+}
+
+void BuildMapRows(Program& p) {
+  for (int i = 1; i <= p.dirs.Count; ++i) p.MapRows[i] = MapRow(p.dirs.rows[i]);
+}
+
+void ShowMainHint(Program& p) {
+  std::string text = " ESC=Exit  F1=HELP    Use: ";
+  text += '\x18';
+  text += ' ';
+  text += '\x19';
+  text += " PgUp PgDn Home End ";
+  text += '\x11';
+  text += '\xD9';
+  text += "  F2=SAVE  F3=DUPS  F4=PIE";
+  su::ShowHintLine(p.su, text);
+}
+
+namespace {
+
+// Row 1 and 2: title, version, credit, drive label, date and time.
+void DrawHeader(Program& p) {
+  pc::Machine& m = p.m;
+  const su::Colours& c = p.su.colours;
+  pc::TextColor(m, p.colours.slot[12]);
+  su::CentreText(p.su, kTitle, 1);
+  pc::GotoXY(m, pc::WhereX(m) - 5, pc::WhereY(m));
+  pc::TextColor(m, c.NormalFg);
+  pc::Write(m, kVersion);
+  pc::TextBackground(m, c.NormalBg);
+  su::CentreText(p.su, kCredit, 2);
+  su::WriteInverseAt(p.su, 2, 1, std::string(" Drive ") + p.SurveyDrive + " ");
+  su::ShowDate(p.su, 67, 1);
+  su::ShowTime(p.su, 67, 2);
+}
+
+// The two heading lines and the double frame around the list window.
+void DrawFrame(Program& p, int lines) {
+  pc::GotoXY(p.m, 9, 3);
+  pc::Write(p.m, kHeading1);
+  pc::GotoXY(p.m, 9, 4);
+  pc::Write(p.m, kHeading2);
+  su::DrawDoubleBox(p.su, 8, 5, 71, 6 + lines);
+}
+
+// Clears the list area in the normal colours and gives the whole screen
+// back as the window, which puts the cursor at (1, 1).
+void ClearListArea(Program& p, int lines) {
+  pc::Machine& m = p.m;
+  pc::TextColor(m, p.su.colours.NormalFg);
+  pc::TextBackground(m, p.su.colours.NormalBg);
+  pc::Window(m, kMapLeft, kMapTop, 69, kMapTop - 1 + lines);
+  pc::ClrScr(m);
+  pc::Window(m, 1, 1, pc::kCols, pc::kRows);
+}
+
+}  // namespace
+
+void DrawTotals(Program& p, int64_t total, int64_t free) {
+  pc::Machine& m = p.m;
+  const int64_t used = total - free;
+  const double full = total > 0 ? static_cast<double>(used) / static_cast<double>(total) * 100 : 0;
+  std::string percent = su::RealToText(full, 2);
+  if (percent.size() < 2) percent = RightAligned(percent, 2);
+  pc::GotoXY(m, 3, 24);
+  pc::WriteLn(m, "Total " + TotalsFigure(total, 13));
+  // Used ends before column 43, where the available part begins.
+  pc::GotoXY(m, 23, 24);
+  pc::WriteLn(m, "-  Used " + TotalsFigure(used, 12) + "       ");
+  // The available part ends by column 79 so the line end cannot scroll.
+  const int availWidth = std::min<int>(13, 18 - static_cast<int>(percent.size()));
+  pc::TextColor(m, p.colours.slot[12]);
+  pc::GotoXY(m, 43, 24);
+  pc::WriteLn(m, " = Avail " + TotalsFigure(free, availWidth) + "  (" + percent + "% full)");
+  pc::TextColor(m, p.su.colours.NormalFg);
+}
+
+void DrawMainScreen(Program& p) {
+  pc::Machine& m = p.m;
+  pc::Window(m, 1, 1, pc::kCols, pc::kRows);
+  if (!p.MonochromeScreen) {
+    pc::TextColor(m, p.su.colours.NormalFg);
+    pc::TextBackground(m, p.su.colours.NormalBg);
+    pc::ClrScr(m);
+  }
+  pc::ClrScr(m);
+  DrawHeader(p);
+  pc::GotoXY(m, 1, 23);
+  ShowMainHint(p);
+  const int lines = MapLines(p.dirs);
+  DrawFrame(p, lines);
+  int64_t total = 0, free = 0;
+  m.dos.DiskSpace(0, total, free);
+  DrawTotals(p, total, free);
+  ClearListArea(p, lines);
+}
+
+}  // namespace survey

@@ -1,0 +1,215 @@
+// Start-up, the main command loop and shut-down of the survey program.
+#include "survey/startup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <span>
+
+#include "platform/core/kit.h"
+#include "survey/colourrecord.h"
+#include "survey/listbrowser.h"
+#include "survey/mainscreen.h"
+#include "survey/scan.h"
+#include "survey/titlescreen.h"
+
+namespace survey {
+
+namespace {
+
+constexpr int64_t kMemoryNeeded = 3036;
+constexpr int kFirstBarOffset = 821;  // attribute offset of the map window's first cell
+constexpr int16_t kKeyEsc = 0, kKeyEnter = 13, kKeyF1 = 59, kKeyF2 = 60, kKeyF3 = 61,
+                  kKeyF4 = 62;
+
+// Cursor position and shape as the user left them, the screen saved into
+// area 1 and the cursor hidden.
+void SaveUserScreen(Program& p) {
+  const uint16_t shape = pc::GetCursorShape(p.m);
+  p.SavedCursor = {p.m.cursor.col, p.m.cursor.row, static_cast<uint8_t>(shape >> 8),
+                   static_cast<uint8_t>(shape & 0xFF)};
+  su::SaveScreen(p.su, p.SavedScreens[1]);
+  su::HideCursor(p.su);
+}
+
+// On a colour screen the colour record sets the colour set and the shared
+// colours; an unreadable record ends the program.  On monochrome all slots
+// stay 0.
+void LoadColours(Program& p) {
+  if (p.MonochromeScreen) return;
+  if (!DecodeColourRecord(ReadOwnColourRecord(), p.colours)) {
+    pc::WriteLn(p.m, "illegal colorset");
+    pc::Exit(p.m, 0);
+  }
+  p.su.colours.NormalFg = static_cast<int16_t>(p.colours.slot[1]);
+  p.su.colours.HintBg = static_cast<int16_t>(p.colours.slot[2]);
+  p.su.colours.NormalBg = static_cast<int16_t>(p.colours.slot[3]);
+}
+
+// The start drive: the first letter of the current directory.
+void NoteStartDrive(Program& p) {
+  std::string dir;
+  p.m.dos.GetCurrentDirectory(0, dir);
+  p.StartDrive = dir.empty() ? p.m.dos.CurrentDrive() : dir[0];
+  p.SurveyDrive = p.StartDrive;
+}
+
+// Scans the survey drive with its progress in the title screen's panel,
+// then tells the user when the table is full and completes the table.
+void ScanDrive(Program& p) {
+  pc::GotoXY(p.m, 1, 1);
+  DosLister lister(p.m.dos);
+  ScanState s{p, lister};
+  ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", 0x3F);
+  pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
+  if (p.dirs.Count >= kMaxDirs) {
+    su::ShowHintLine(p.su, "Too many files - not all will be considered - hit ENTER");
+    su::Tone(p.su, 122, 222);
+    pc::BiosReadKey(p.m);
+  }
+  int64_t total = 0, free = 0;
+  p.m.dos.DiskSpace(0, total, free);
+  ComputePercentages(p.dirs, total);
+  FinishTreeLines(p.dirs);
+}
+
+// With the wait flag set, the title screen stays until Enter.
+void WaitForEnter(Program& p) {
+  if (p.colours.slot[13] <= 0) return;
+  pc::TextColor(p.m, 15);
+  pc::TextBackground(p.m, 0);
+  su::CentreText(p.su, "hit ENTER to Continue...", 24);
+  pc::ReadLn(p.m);
+}
+
+// The extension sequence for the highlighted row (or the pending one).
+void RunExtension(Program& p, const MainCommands& commands) {
+  p.PendingExtensionReturn = false;
+  ShowStandby(p);
+  const int row = p.list.CurrentRow;
+  const std::string mask = p.dirs.FullPaths[row] + "\\*.*";
+  if (commands.Extension) commands.Extension(p, row, mask);
+}
+
+// One call of the list on the map rows, with the cursor on a cell in the
+// normal colours so the rows keep them.
+void CallList(Program& p) {
+  ListState& s = p.list;
+  s.ListKey = p.PendingExtensionReturn ? 2 : 0;
+  s.BarPos = s.HighlightLine;
+  pc::SetCursorPos(p.m, 1, 1);
+  const auto count = static_cast<int16_t>(p.dirs.Count);
+  ListBrowser(p.m, kMapList, s.BarPos, s.ListKey, s.CurrentRow, kMapTop, kMapLeft, count,
+              kMapWidth, static_cast<int16_t>(MapLines(p.dirs)),
+              std::span<const std::string>(p.MapRows.data() + 1, p.dirs.Count));
+  s.HighlightLine = static_cast<int16_t>((s.BarPos - kFirstBarOffset) / 160);
+}
+
+// Runs the command of the key the list returned.
+void Dispatch(Program& p, const MainCommands& commands) {
+  const ListState& s = p.list;
+  if (s.CurrentRow > 0) {
+    const std::function<void(Program&)>* command = s.ListKey == kKeyF1   ? &commands.Help
+                                                   : s.ListKey == kKeyF4 ? &commands.PieChart
+                                                   : s.ListKey == kKeyF3 ? &commands.Duplicates
+                                                   : s.ListKey == kKeyF2 ? &commands.Summary
+                                                                         : nullptr;
+    if (command && *command) (*command)(p);
+  }
+  if ((s.CurrentRow > 0 && s.ListKey == kKeyEnter) || p.PendingExtensionReturn)
+    RunExtension(p, commands);
+}
+
+}  // namespace
+
+MainCommands DefaultCommands() {
+  MainCommands c;
+  c.Help = c.PieChart = c.Duplicates = c.Summary = [](Program&) {};
+  c.Extension = [](Program& p, int, const std::string&) { ShowMainHint(p); };
+  return c;
+}
+
+int64_t LargestFreeBlock(int64_t want) {
+  void* block = std::malloc(static_cast<size_t>(want));
+  if (!block) return 0;
+  std::free(block);
+  return want;
+}
+
+void CheckMemory(pc::Machine& m, int64_t largest) {
+  if (largest >= kMemoryNeeded) return;
+  pc::WriteLn(m, "not enough memory available need " + std::to_string(kMemoryNeeded - largest) +
+                     " bytes!");
+  pc::Exit(m, 0);
+}
+
+void ChooseDrive(Program& p, const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty()) return;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(args[0][0])));
+  pc::SearchRec rec;
+  if (p.m.dos.FindFirst(std::string(1, letter) + ":\\*.*", 0x3F, rec) != pc::doserr::Ok) return;
+  p.SurveyDrive = letter;
+  pc::KitSelectDrive(p.m.dos, letter);
+  if (!pc::KitDriveReady(p.m.dos, letter)) p.SurveyDrive = p.StartDrive;
+}
+
+void StartUp(Program& p, const std::vector<std::string>& args) {
+  SaveUserScreen(p);
+  p.MonochromeScreen = p.m.crtcPort != pc::kColourCrtc;
+  pc::KitSearchPath(p.m.dos, p.m.pathVariable, "show.com", p.ShowProgramPath);
+  DrawTitleScreen(p);
+  LoadColours(p);
+  NoteStartDrive(p);
+  ChooseDrive(p, args);
+  ScanDrive(p);
+  BuildMapRows(p);
+  WaitForEnter(p);
+  DrawMainScreen(p);
+}
+
+void MainLoop(Program& p, const MainCommands& commands) {
+  ListState& s = p.list;
+  s.CurrentRow = 1;
+  s.HighlightLine = 0;
+  do {
+    CallList(p);
+    Dispatch(p, commands);
+    if (s.CurrentRow > 0) s.CurrentRow = static_cast<int16_t>(s.CurrentRow - s.HighlightLine);
+  } while (!(s.ListKey == kKeyEsc && s.CurrentRow == 0));
+}
+
+void ShowStandby(Program& p) {
+  const uint8_t attribute = p.m.text.attr;
+  pc::TextColor(p.m, 143);
+  pc::TextBackground(p.m, 0);
+  pc::GotoXY(p.m, 32, 25);
+  pc::Write(p.m, "   Standby...   ");
+  p.m.text.attr = attribute;
+}
+
+void ShutDown(Program& p) {
+  su::RestoreScreen(p.su, p.SavedScreens[1]);
+  su::UnderlineCursor(p.su);
+  pc::SetCursorPos(p.m, p.SavedCursor.col, p.SavedCursor.row);
+  if (p.SurveyDrive != p.StartDrive) pc::KitSelectDrive(p.m.dos, p.StartDrive);
+  pc::Exit(p.m, 0);
+}
+
+void RunSurvey(pc::Machine& m, const std::vector<std::string>& args) {
+  RunSurvey(m, args, DefaultCommands());
+}
+
+void RunSurvey(pc::Machine& m, const std::vector<std::string>& args,
+               const MainCommands& commands) {
+  su::ScreenUtil shared;
+  su::InitScreenUtil(shared, m);
+  CheckMemory(m, LargestFreeBlock(kMemoryNeeded));
+  auto p = std::make_unique<Program>(m);
+  p->su = shared;
+  StartUp(*p, args);
+  MainLoop(*p, commands);
+  ShutDown(*p);
+}
+
+}  // namespace survey

@@ -1,0 +1,59 @@
+// The survey program's start, main command loop and end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/machine.h"
+#include "survey/program.h"
+
+namespace survey {
+
+// What the main loop runs for each command key.  Each command restores
+// whatever it draws over.  Extension gets the highlighted row and the
+// enumeration mask of its directory (full path + "\*.*").
+struct MainCommands {
+  std::function<void(Program&)> Help, PieChart, Duplicates, Summary;
+  std::function<void(Program&, int row, const std::string& mask)> Extension;
+};
+
+// The commands as the program has them now: the screens they open are still
+// to come, so each leaves the map as it is (Enter shows the main hint line
+// as when a directory holds no entry).
+MainCommands DefaultCommands();
+
+// The whole run: start-up, title screen and scan, main screen, main loop,
+// shut-down.  args are the command-line arguments after the program name.
+[[noreturn]] void RunSurvey(pc::Machine& m, const std::vector<std::string>& args);
+[[noreturn]] void RunSurvey(pc::Machine& m, const std::vector<std::string>& args,
+                            const MainCommands& commands);
+
+// Size of the largest block of memory the program can get, up to want bytes.
+int64_t LargestFreeBlock(int64_t want);
+
+// Ends the program with exit code 0 and the memory message when largest is
+// below the 3,036 bytes the program needs; returns otherwise.
+void CheckMemory(pc::Machine& m, int64_t largest);
+
+// Start-up up to the main screen: screen saved, title, colour record, drive
+// choice, scan, post-passes, map rows, wait flag and main screen.
+void StartUp(Program& p, const std::vector<std::string>& args);
+
+// The drive to survey from the command line (first character of the first
+// argument): taken only when its root lists, it can be selected and is
+// ready; otherwise the current drive, silently.
+void ChooseDrive(Program& p, const std::vector<std::string>& args);
+
+// The main loop: calls the list on the map rows and dispatches its key
+// until Esc.
+void MainLoop(Program& p, const MainCommands& commands);
+
+// "   Standby...   " blinking white on black at column 32, row 25.
+void ShowStandby(Program& p);
+
+// Restores the user's screen, cursor and drive and ends with exit code 0.
+[[noreturn]] void ShutDown(Program& p);
+
+}  // namespace survey

@@ -1,0 +1,109 @@
+// The survey program in a real terminal (tmux at 80x25): title screen,
+// map, cursor keys, a drive argument, and the shell's screen and directory
+// back after Esc.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "survey_runs.h"
+
+namespace {
+
+// A tmux server of its own, ended with the test.
+class Tmux {
+ public:
+  Tmux() : socket_("cvsu-e2e-" + std::to_string(getpid())) {}
+  ~Tmux() { Run("kill-server"); }
+
+  std::string Run(const std::string& args) {
+    std::string out;
+    const std::string cmd = "tmux -L " + socket_ + " " + args + " 2>/dev/null";
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+      std::array<char, 4096> buf;
+      size_t n;
+      while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+      pclose(f);
+    }
+    return out;
+  }
+  void Keys(const std::string& keys) { Run("send-keys -t e2e " + keys); }
+  void Type(const std::string& line) { Run("send-keys -t e2e -l '" + line + "'"); Keys("Enter"); }
+  std::string Screen() { return Run("capture-pane -p -t e2e"); }
+
+  // Waits (up to a generous deadline, for failure only) until the pane
+  // shows text; the last screen is kept for the message.
+  bool WaitFor(const std::string& text, bool present = true) {
+    for (int i = 0; i < 400; ++i) {
+      last = Screen();
+      if ((last.find(text) != std::string::npos) == present) return true;
+      usleep(25000);
+    }
+    return false;
+  }
+
+  std::string last;
+
+ private:
+  std::string socket_;
+};
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TempDir tree, other;
+  for (int i = 1; i <= 30; ++i) tree.Dir("DIR" + std::to_string(100 + i));
+  tree.File("DIR101/A.TXT", 1234);
+  other.Dir("ONDRIVED");
+  Tmux t;
+  t.Run("new-session -d -s e2e -x 80 -y 25 -c " + tree.path() +
+        " 'env PS1=\"$ \" bash --norc --noprofile'");
+  ASSERT_TRUE(t.WaitFor("$")) << t.last;
+  t.Type("echo SHELL-MARKER-$((6*7))");
+  ASSERT_TRUE(t.WaitFor("SHELL-MARKER-42")) << t.last;
+  const std::string cvsu = survey_runs::CvsuPath();
+
+  t.Type(cvsu);
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  EXPECT_NE(t.last.find("Reading :"), std::string::npos) << t.last;
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("CAIRNVIEW-SURVEY V2.33")) << t.last;
+  EXPECT_NE(t.last.find(" Drive C "), std::string::npos) << t.last;
+  EXPECT_NE(t.last.find("\\ (ROOT)"), std::string::npos) << t.last;
+  t.Keys("Down");
+  t.Keys("PgDn");
+  t.Keys("End");
+  ASSERT_TRUE(t.WaitFor("DIR130")) << t.last;
+  ASSERT_TRUE(t.WaitFor("(ROOT)", false)) << t.last;
+  t.Keys("Home");
+  ASSERT_TRUE(t.WaitFor("(ROOT)")) << t.last;
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
+  EXPECT_NE(t.last.find("SHELL-MARKER-42"), std::string::npos) << "shell screen not back\n" << t.last;
+  t.Type("pwd");
+  ASSERT_TRUE(t.WaitFor(tree.path())) << t.last;
+
+  // A mapped drive letter is surveyed; an unmapped one is ignored silently.
+  t.Type("clear; CVSU_DRIVES='D=" + other.path() + "' " + cvsu + " d:");
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor(" Drive D ")) << t.last;
+  EXPECT_NE(t.last.find("ONDRIVED"), std::string::npos) << t.last;
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
+  t.Type("clear; " + cvsu + " q");
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor(" Drive C ")) << t.last;
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
+  t.Type("pwd");
+  ASSERT_TRUE(t.WaitFor(tree.path())) << t.last;
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The main screen: map rows, the totals line and the whole screen of a
+// small surveyed tree.
+#include "survey/mainscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "fake_backend.h"
+#include "survey_runs.h"
+
+namespace {
+
+using testing_support::MakeTestMachine;
+
+std::string Row(int row, const pc::Machine& m) {
+  std::string text;
+  for (int col = 1; col <= 80; ++col) text += static_cast<char>(m.screen.Char(col, row));
+  return text;
+}
+
+std::string Fitted(int64_t value, int width, bool grouped) {
+  const std::string text = su::FitNumber(value, width, grouped);
+  return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
+}
+
+struct RowCase {
+  const char* what;
+  survey::DirEntry entry;
+  std::string bytes, files, percents;  // columns 26-35, 38-41, 44-58
+};
+
+TEST(MapRow, FieldsStandInTheirColumnsAndNoFigureIsCut) {
+  const RowCase cases[] = {
+      {"empty directory", {" \\ (ROOT)", 1, 0, "0", 0, 0, 0}, "         0", "   0",
+       " 0.00%  0.00%  "},
+      {"ten-character bytes", {" \xC3\xC4" "DOS", 2, 12345678, "12,345,678", 12.5, 33.333, 7},
+       "12,345,678", "   7", "12.50% 33.33%  "},
+      {"all the used space", {" \xC3\xC4" "X", 2, 10, "10", 0.004, 100, 1}, "        10",
+       "   1", " 0.00% 100.00% "},
+      {"over 2 GiB and 10,000 files",
+       {" \xC3\xC4" "BIG", 2, 3221225472LL, "3,221,225,472", 1, 2, 10000},
+       Fitted(3221225472LL, 10, true), Fitted(10000, 4, false), " 1.00%  2.00%  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string row = survey::MapRow(c.entry);
+    ASSERT_EQ(row.size(), 58u);
+    EXPECT_EQ(row.substr(0, 25), (c.entry.TreeText + std::string(25, ' ')).substr(0, 25));
+    EXPECT_EQ(row.substr(25, 10), c.bytes);
+    EXPECT_EQ(row.substr(37, 4), c.files);
+    EXPECT_EQ(row.substr(43, 15), c.percents);
+  }
+}
+
+TEST(MapRow, WideFiguresUseUnitsNotTheirFirstDigits) {
+  const survey::DirEntry e{" \xC3\xC4" "BIG", 2, 3221225472LL, "3,221,225,472", 0, 0, 10000};
+  const std::string row = survey::MapRow(e);
+  EXPECT_NE(row.substr(25, 10), "3,221,225,");
+  EXPECT_NE(row.substr(37, 4), "1000");
+  EXPECT_NE(row.substr(25, 10).find_first_of("KMGT"), std::string::npos) << row;
+  EXPECT_NE(row.substr(37, 4).find_first_of("KMGTk"), std::string::npos) << row;
+}
+
+TEST(MapRow, LongTreeTextIsCutAtTwentyFiveCharacters) {
+  const survey::DirEntry e{" \xB3 \xB3 \xB3 \xB3 \xB3 \xB3   \xC3\xC4" "VERYLONGNAME.EXT", 8, 0, "0", 0, 0, 0};
+  EXPECT_EQ(survey::MapRow(e).substr(0, 25), e.TreeText.substr(0, 25));
+}
+
+struct TotalsCase {
+  const char* what;
+  int64_t total, free;
+};
+
+// Row 24: each of the three parts stands at its column, shows its figure in
+// full or in units, and none writes over another or past column 79.
+TEST(Totals, ThreeFiguresNeverOverwriteEachOther) {
+  const TotalsCase cases[] = {
+      {"small drive", 1000000, 250000},
+      {"a thousand million bytes", 1500000000LL, 400000000LL},
+      {"terabytes", 2000000000000LL, 123456789012LL},
+      {"full drive", 7000000000000LL, 0},
+      {"nearly full huge drive", 20000000000000LL, 900000000LL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = MakeTestMachine({});
+    survey::Program p(t.m());
+    su::InitScreenUtil(p.su, t.m());
+    for (int col = 1; col <= 79; ++col) t.m().screen.Char(col, 25) = '=';
+    survey::DrawTotals(p, c.total, c.free);
+    const std::string row = Row(24, t.m());
+    EXPECT_EQ(Row(25, t.m()).substr(0, 79), std::string(79, '=')) << "row 24 scrolled";
+    EXPECT_EQ(row[79], ' ');
+    const std::regex layout(
+        R"(  Total +(\S(?:.*\S)?) +-  Used +(\S(?:.*\S)?) += Avail +(\S(?:.*\S)?)  \(([0-9.]+)% full\) *)");
+    std::smatch mm;
+    ASSERT_TRUE(std::regex_match(row, mm, layout)) << row;
+    EXPECT_EQ(row.substr(2, 6), "Total ");
+    EXPECT_EQ(row.substr(22, 8), "-  Used ");
+    EXPECT_EQ(row.substr(42, 9), " = Avail ");
+    EXPECT_EQ(mm[1], su::FitNumber(c.total, 13, true));
+    EXPECT_EQ(mm[2], su::FitNumber(c.total - c.free, 12, true));
+    EXPECT_TRUE(mm[3] == su::FitNumber(c.free, 13, true) || mm[3] == su::FitNumber(c.free, 12, true))
+        << mm[3];
+  }
+}
+
+TEST(Totals, SmallDriveShowsExactFiguresAndPercent) {
+  auto t = MakeTestMachine({});
+  survey::Program p(t.m());
+  su::InitScreenUtil(p.su, t.m());
+  p.colours.slot[12] = 14;
+  survey::DrawTotals(p, 1000000, 250000);
+  EXPECT_EQ(Row(24, t.m()).substr(0, 77),
+            "  Total   1,000,000   -  Used     750,000  = Avail     250,000  (75.00% full)");
+  EXPECT_EQ(t.m().screen.Attr(42, 24) & 0x0F, 7);
+  EXPECT_EQ(t.m().screen.Attr(43, 24) & 0x0F, 14);
+}
+
+// The worked example of a small tree: rows in tree order with their line
+// characters, frame bottom after seven rows, header, headings, hint line.
+TEST(MainScreen, WorkedExample) {
+  testing_support::TempDir t;
+  survey_runs::WorkedExample(t);
+  const auto r = survey_runs::Run(t.path(), "Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_GE(r.snaps.size(), 1u);
+  const std::string& snap = r.snaps[0];
+  EXPECT_TRUE(testing_support::MatchesGolden(survey_runs::WithoutTotals(snap), "survey_main_worked"));
+  const std::string totals = testing_support::SnapText(snap)[23];
+  EXPECT_TRUE(std::regex_match(totals, std::regex(R"(  Total +\S.* -  Used +\S.* = Avail +\S.*  \([0-9]+\.[0-9][0-9]% full\) *)")))
+      << totals;
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Start-up, the main loop's dispatch and bookkeeping, and whole runs of the
+// program on small trees.
+#include "survey/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "fake_backend.h"
+#include "survey/mainscreen.h"
+#include "survey_runs.h"
+
+namespace {
+
+using namespace pc::key;
+using testing_support::MatchesGolden;
+using testing_support::SnapAttr;
+using testing_support::SnapText;
+using testing_support::TempDir;
+
+// ---- The main loop on a 30-row map ---------------------------------------
+
+struct Call {
+  std::string what;
+  int row;
+  bool pending;
+};
+
+struct LoopRun {
+  std::vector<Call> calls;
+  int16_t currentRow = -1, listKey = -1;
+  uint8_t firstAttr = 0, thirdAttr = 0;  // map lines 1 and 3 after the run
+};
+
+// Runs the loop with commands that record their calls.  extensionPends:
+// the first extension call sets the pending flag, as a deletion does.
+LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionPends = false) {
+  auto t = testing_support::MakeTestMachine(std::move(keys));
+  survey::Program p(t.m());
+  su::InitScreenUtil(p.su, t.m());
+  p.dirs.Count = 30;
+  for (int i = 1; i <= 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ROW%02d", i);
+    p.dirs.rows[i].TreeText = name;
+    p.dirs.FullPaths[i] = std::string("C:\\") + name;
+  }
+  survey::BuildMapRows(p);
+  survey::DrawMainScreen(p);
+  LoopRun run;
+  auto record = [&run](const char* what) {
+    return [&run, what](survey::Program& q) {
+      run.calls.push_back({what, q.list.CurrentRow, q.PendingExtensionReturn});
+      pc::SetCursorPos(q.m, 1, 25);  // leaves the cursor on the hint line
+    };
+  };
+  survey::MainCommands c;
+  c.Help = record("help");
+  c.PieChart = record("pie");
+  c.Duplicates = record("dups");
+  c.Summary = record("summary");
+  int extensions = 0;
+  c.Extension = [&](survey::Program& q, int row, const std::string& mask) {
+    run.calls.push_back({"ext " + mask, row, q.PendingExtensionReturn});
+    if (extensionPends && extensions++ == 0) q.PendingExtensionReturn = true;
+  };
+  survey::MainLoop(p, c);
+  run.currentRow = p.list.CurrentRow;
+  run.listKey = p.list.ListKey;
+  run.firstAttr = t.m().screen.Attr(20, 6);
+  run.thirdAttr = t.m().screen.Attr(20, 8);
+  EXPECT_EQ(t.backend->KeysLeft(), 0u);
+  return run;
+}
+
+struct LoopCase {
+  const char* what;
+  std::vector<uint16_t> keys;
+  std::vector<std::pair<std::string, int>> calls;  // command and row
+};
+
+TEST(MainLoop, DispatchesEachCommandWithTheHighlightedRow) {
+  const uint16_t x = ForChar('x');
+  const LoopCase cases[] = {
+      {"Esc alone ends", {Esc}, {}},
+      {"F1 F4 F3 F2", {F(1), F(4), F(3), F(2), Esc},
+       {{"help", 1}, {"pie", 1}, {"dups", 1}, {"summary", 1}}},
+      {"a letter and Del leave the map", {x, Del, Down, F(1), Esc}, {{"help", 2}}},
+      {"F5 and other function keys do nothing", {F(5), F(10), F(1), Esc}, {{"help", 1}}},
+      {"Enter opens the highlighted directory", {Down, Down, Enter, Esc},
+       {{"ext C:\\ROW03\\*.*", 3}}},
+      // 20 Down: bar on line 16, rows 5..21 shown; the row must survive commands.
+      {"the highlight comes back on the same row",
+       {Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down, Down,
+        Down, Down, Down, Down, Down, F(1), F(3), Up, F(2), Esc},
+       {{"help", 21}, {"dups", 21}, {"summary", 20}}},
+      {"after End and a command", {End, F(1), Home, F(1), Esc}, {{"help", 30}, {"help", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoopRun run = RunLoop(c.keys);
+    ASSERT_EQ(run.calls.size(), c.calls.size());
+    for (size_t i = 0; i < c.calls.size(); ++i) {
+      EXPECT_EQ(run.calls[i].what, c.calls[i].first);
+      EXPECT_EQ(run.calls[i].row, c.calls[i].second);
+    }
+    EXPECT_EQ(run.currentRow, 0);
+    EXPECT_EQ(run.listKey, 0);
+  }
+}
+
+// A deletion sets the pending flag: the map is drawn again without a key and
+// the extension of the same directory opens with the flag cleared.
+TEST(MainLoop, PendingReturnReopensTheSameDirectoryWithoutAKey) {
+  const LoopRun run = RunLoop({Down, Down, Enter, Esc}, true);
+  ASSERT_EQ(run.calls.size(), 2u);
+  EXPECT_EQ(run.calls[0].what, "ext C:\\ROW03\\*.*");
+  EXPECT_EQ(run.calls[1].what, "ext C:\\ROW03\\*.*");
+  EXPECT_EQ(run.calls[1].row, 3);
+  EXPECT_FALSE(run.calls[1].pending);
+}
+
+// A command that leaves the cursor on the hint line does not change the
+// colours the map is drawn in afterwards.
+TEST(MainLoop, MapKeepsItsColoursAfterACommand) {
+  const LoopRun run = RunLoop({F(1), Down, Down, F(1), Up, Esc});
+  EXPECT_EQ(run.firstAttr, 0x1B);  // light cyan on blue
+  EXPECT_EQ(run.thirdAttr, 0x1B);
+}
+
+// ---- Memory check and drive choice ---------------------------------------
+
+TEST(StartUp, MemoryCheckStopsWithTheShortfall) {
+  const struct {
+    int64_t largest;
+    const char* message;
+  } cases[] = {{1000, "not enough memory available need 2036 bytes!"}, {3036, ""}};
+  for (const auto& c : cases) {
+    const auto r = testing_support::RunHeadless("", {}, [&](pc::Machine& m) {
+      survey::CheckMemory(m, c.largest);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_EQ(SnapText(r.snaps[0])[0].substr(0, std::string(c.message).size()), c.message);
+    if (!*c.message) {
+      EXPECT_EQ(SnapText(r.snaps[0])[0], std::string(80, ' '));
+    }
+  }
+}
+
+TEST(StartUp, DriveFromTheFirstArgumentOnlyWhenItListsAndIsReady) {
+  TempDir c, d, empty;
+  d.File("D.TXT");
+  const struct {
+    std::vector<std::string> args;
+    char drive;
+  } cases[] = {{{}, 'C'},         {{"d"}, 'D'},        {{"D:"}, 'D'},  {{"d:\\games", "e"}, 'D'},
+               {{"q"}, 'C'},      {{""}, 'C'},         {{"1"}, 'C'},   {{"e"}, 'C'},
+               {{"xyz"}, 'C'}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.args.empty() ? "(none)" : k.args[0]);
+    pc::MachineConfig config;
+    config.startDir = c.path();
+    config.drives = "D=" + d.path() + ";E=" + empty.path();
+    pc::Machine m(config, std::make_unique<testing_support::FakeBackend>(std::vector<uint16_t>{}));
+    survey::Program p(m);
+    p.StartDrive = p.SurveyDrive = 'C';
+    survey::ChooseDrive(p, k.args);
+    EXPECT_EQ(p.SurveyDrive, k.drive);
+    EXPECT_EQ(m.dos.CurrentDrive(), k.drive);
+  }
+}
+
+// ---- Whole runs of the program -------------------------------------------
+
+// The shipped record waits for Enter; Esc gives back the user's screen.
+TEST(Program, WaitsForEnterThenRestoresTheScreenAtEsc) {
+  TempDir t;
+  survey_runs::WorkedExample(t);
+  const auto r = survey_runs::Run(t.path(), "Snap Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 3u);
+  EXPECT_EQ(SnapText(r.snaps[0])[23].substr(27, 24), "hit ENTER to Continue...");
+  EXPECT_NE(SnapText(r.snaps[1])[0].find("CAIRNVIEW-SURVEY V2.33"), std::string::npos);
+  for (const auto& line : SnapText(r.snaps[2])) EXPECT_EQ(line, std::string(80, ' '));
+}
+
+TEST(Program, RecordMarkerStandsOnceInTheConfiguratorsRange) {
+  const std::string image = survey_runs::ReadFile(survey_runs::CvsuPath());
+  const long at = survey_runs::MarkerOffset(image);
+  ASSERT_GE(at, 29501);
+  EXPECT_LE(at, 54994);
+  EXPECT_EQ(image.substr(at + 5, 31), "11030115041413150400141411MARKB");
+}
+
+// New digits in a copy: map yellow on blue, hint line blue on red, no wait.
+TEST(Program, RewrittenRecordGivesNewColoursAndNoWait) {
+  TempDir t, bin;
+  survey_runs::WorkedExample(t);
+  const std::string copy = survey_runs::PatchedCopy(bin.path(), "14040115041413150400141400");
+  const auto r = survey_runs::Run(t.path(), "Snap Esc", {}, {}, copy);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 2u);
+  const std::string& snap = r.snaps[0];
+  EXPECT_NE(SnapText(snap)[0].find("CAIRNVIEW"), std::string::npos) << "waited for Enter";
+  EXPECT_EQ(SnapAttr(snap, 12, 7), 0x1E);
+  EXPECT_EQ(SnapAttr(snap, 5, 25), 0x41);
+}
+
+TEST(Program, IllegalColourSetStopsWithExitCodeZero) {
+  TempDir t, bin;
+  survey_runs::WorkedExample(t);
+  const std::string copy = survey_runs::PatchedCopy(bin.path(), "110301150414131504001414A1");
+  const auto r = survey_runs::Run(t.path(), "", {}, {}, copy);
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 1u);
+  const std::string& snap = r.snaps[0];
+  EXPECT_NE(SnapText(snap)[1].find("Reading :"), std::string::npos);
+  // At the cursor the title screen leaves, in the panel below " Reading :".
+  std::string message;
+  for (int col = 36; col < 52; ++col) message += testing_support::SnapChar(snap, col, 4);
+  EXPECT_EQ(message, "illegal colorset");
+}
+
+// More than 200 directories: the scan's and start-up's messages, one key,
+// and a map of the first 200 rows.
+TEST(Program, TwoHundredDirectoriesGiveAPartialMap) {
+  TempDir t;
+  for (int i = 0; i < 205; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "D%03d", i);
+    t.Dir(name);
+  }
+  const auto r = survey_runs::Run(t.path(), "Snap x Enter End Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 3u);
+  EXPECT_EQ(SnapText(r.snaps[0])[24].substr(0, 56),
+            "Too many files - not all will be considered - hit ENTER ");
+  EXPECT_TRUE(MatchesGolden(r.snaps[0], "survey_toomany_title"));
+  EXPECT_TRUE(MatchesGolden(survey_runs::WithoutTotals(r.snaps[1]), "survey_toomany_map"));
+  EXPECT_NE(SnapText(r.snaps[1])[21].find("D198"), std::string::npos);
+}
+
+// A directory whose host name starts with a dot is hidden: " (H)".
+TEST(Program, HiddenDirectoryIsMarked) {
+  TempDir t;
+  t.Dir(".cache/sub");
+  t.Dir("SHOWN");
+  const auto r = survey_runs::Run(t.path(), "Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto text = SnapText(r.snaps.at(0));
+  EXPECT_NE(text[6].find("CACHE~1 (H)"), std::string::npos) << text[6];
+  EXPECT_EQ(text[8].find("(H)"), std::string::npos) << text[8];
+}
+
+// Deep nesting: lines stop after column 12 and names are cut at 25.
+TEST(Program, DeepNestingOnScreen) {
+  TempDir t;
+  t.Dir("LEVEL1/LEVEL2/LEVEL3/LEVEL4/LEVEL5/LEVEL6/LEVEL7/LEVEL8/LEVEL9/LEVEL10");
+  const auto r = survey_runs::Run(t.path(), "Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_TRUE(MatchesGolden(survey_runs::WithoutTotals(r.snaps.at(0)), "survey_deep"));
+}
+
+// Figures too wide for their fields show in units, never cut.
+TEST(Program, BigFilesAndManyFilesAreNotCut) {
+  TempDir t;
+  t.File("BIG/A.BIN", 3LL << 30);
+  t.File("BIG/B.BIN", 2LL << 30);
+  for (int i = 0; i < 10000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MANY/F%05d", i);
+    t.File(name);
+  }
+  const auto r = survey_runs::Run(t.path(), "Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto text = SnapText(r.snaps.at(0));
+  auto aligned = [](const std::string& s, size_t width) {
+    return std::string(width - std::min(width, s.size()), ' ') + s;
+  };
+  // After the name, the rest of the 25-character name field, then the bytes.
+  ASSERT_NE(text[6].find("BIG"), std::string::npos);
+  EXPECT_EQ(text[6].substr(text[6].find("BIG") + 22, 10),
+            aligned(su::FitNumber(5LL << 30, 10, true), 10)) << text[6];
+  ASSERT_NE(text[7].find("MANY"), std::string::npos);
+  EXPECT_EQ(text[7].substr(text[7].find("MANY") + 34, 4),
+            aligned(su::FitNumber(10000, 4, false), 4)) << text[7];
+}
+
+}  // namespace
