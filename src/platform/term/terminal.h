@@ -1,0 +1,30 @@
+// The terminal backend: the virtual PC's screen and keyboard on a real
+// terminal through ncursesw.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/core/machine.h"
+
+namespace pc {
+
+// Which terminal the backend drives and how.
+struct TerminalIo {
+  FILE* in = stdin;
+  FILE* out = stdout;
+  std::string type;            // terminal type; empty: $TERM
+  bool catchSignals = true;    // give the terminal back on Ctrl-C, SIGTERM, SIGHUP
+  int presentIntervalMs = 30;  // Present may skip a showing this soon after the last
+};
+
+// The notice shown while the terminal is smaller than the PC screen.
+inline constexpr const char* kTooSmallNotice = "terminal too small: need 80x25";
+
+// Takes the terminal over.  Returns nullptr, with the reason in error, when
+// curses cannot use it.  hasColour tells whether the terminal shows colours.
+std::unique_ptr<Backend> OpenTerminalBackend(const TerminalIo& io, bool& hasColour,
+                                             std::string& error);
+
+}  // namespace pc

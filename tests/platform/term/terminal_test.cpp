@@ -1,0 +1,166 @@
+// The terminal backend on a pseudo-terminal: what it sends, what it reads,
+// and the terminal modes it leaves behind.
+#include "platform/term/terminal.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "ptyterminal.h"
+
+namespace {
+
+using term_testing::PtyTerminal;
+
+// A screen with frames, text and several colours, like a program's.
+pc::Screen VariedScreen() {
+  pc::Screen s;
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int col = 1; col <= pc::kCols; ++col) {
+      const bool edge = row == 1 || row == 24 || col == 1 || col == 80;
+      s.Char(col, row) = edge ? 0xCD : static_cast<uint8_t>('a' + (col * 7 + row) % 26);
+      s.Attr(col, row) = row == 25 ? 0x70 : 0x1E;
+    }
+  }
+  return s;
+}
+
+class TerminalBackendTest : public ::testing::Test {
+ protected:
+  // Opens the backend on a pty of the given size and reads its start-up.
+  void Open(int cols = 80, int rows = 25, const std::string& type = "xterm-256color") {
+    pty = std::make_unique<PtyTerminal>(cols, rows);
+    ASSERT_TRUE(pty->ok());
+    bool hasColour = false;
+    std::string error;
+    backend = pc::OpenTerminalBackend(pty->Io(type), hasColour, error);
+    ASSERT_TRUE(backend) << error;
+    pty->Drain();
+  }
+  // Presents a screen and returns what went to the terminal.
+  std::string Show(const pc::Screen& s, bool mono = false) {
+    backend->Present(s, cursor, mono);
+    return pty->Drain();
+  }
+  // Waits (up to a few seconds) for a key the pty has been given.
+  bool PollSoon(uint16_t& word) {
+    for (int i = 0; i < 200; ++i) {
+      if (backend->PollKey(word)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  termios Modes() const {
+    termios t{};
+    tcgetattr(fileno(pty->Io().out), &t);
+    return t;
+  }
+
+  std::unique_ptr<PtyTerminal> pty;
+  std::unique_ptr<pc::Backend> backend;
+  pc::Cursor cursor{.col = 1, .row = 1, .start = 6, .end = 7, .hidden = true};
+};
+
+TEST_F(TerminalBackendTest, SendsOnlyTheCellsThatChanged) {
+  Open();
+  pc::Screen s = VariedScreen();
+  const std::string first = Show(s);
+  EXPECT_NE(first.find("\u2550\u2550\u2550"), std::string::npos);  // the frame, as UTF-8
+  EXPECT_GT(first.size(), 2000u);
+  EXPECT_EQ(Show(s), "");  // nothing changed, nothing sent
+  s.Char(40, 12) = 'X';
+  const std::string one = Show(s);
+  EXPECT_NE(one.find('X'), std::string::npos);
+  EXPECT_LT(one.size(), 64u) << one;  // one cell, not a row or the screen
+}
+
+TEST_F(TerminalBackendTest, CodePage437GoesOutAsUtf8) {
+  Open();
+  pc::Screen s = VariedScreen();
+  for (int c = 0; c < 256; ++c) s.Char(1 + c % 78 + 1, 2 + c / 78) = static_cast<uint8_t>(c);
+  const std::string out = Show(s);
+  for (const char* glyph : {"\u263A", "\u2302", "\u2593", "\u2554", "\u00DF", "\u25A0"})
+    EXPECT_NE(out.find(glyph), std::string::npos) << glyph;
+}
+
+TEST_F(TerminalBackendTest, ColoursFollowTheTerminal) {
+  struct Case {
+    const char* type;
+    bool mono;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", false, {"38;5;227", "48;5;19"}, {}},  // VGA palette
+      {"rxvt-unicode", false, {"38;5;11m", "48;5;4m"}, {"38;5;227"}},  // 88: ANSI, red/blue swapped
+      {"screen", false, {"33m", "44m"}, {"38;5;"}},                    // 8 colours
+      {"xterm-256color", true, {}, {"38;5;", "48;5;", "[37m", "[44m"}},  // mono adapter
+  };
+  for (const Case& c : cases) {
+    Open(80, 25, c.type);
+    const std::string out = Show(VariedScreen(), c.mono);
+    for (const auto& p : c.present) EXPECT_NE(out.find(p), std::string::npos) << c.type << " " << p;
+    for (const auto& a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << c.type << " " << a;
+    backend.reset();
+  }
+}
+
+TEST_F(TerminalBackendTest, SmallTerminalShowsTheNotice) {
+  Open(60, 20);
+  const std::string out = Show(VariedScreen());
+  EXPECT_NE(out.find(pc::kTooSmallNotice), std::string::npos);
+  EXPECT_EQ(out.find("\u2550"), std::string::npos);
+}
+
+TEST_F(TerminalBackendTest, RefusesTerminalsThatCannotShowAScreen) {
+  for (const char* type : {"dumb", "no-such-terminal"}) {
+    PtyTerminal bad(80, 25);
+    bool hasColour = false;
+    std::string error;
+    EXPECT_EQ(pc::OpenTerminalBackend(bad.Io(type), hasColour, error), nullptr) << type;
+    EXPECT_NE(error.find(type), std::string::npos) << error;
+  }
+}
+
+TEST_F(TerminalBackendTest, KeysArriveAsBiosWords) {
+  Open();
+  uint16_t word = 0;
+  EXPECT_FALSE(backend->PollKey(word));
+  const std::vector<std::pair<std::string, uint16_t>> keys = {
+      {"\x1b[1;5H", pc::key::CtrlHome}, {"\x1bOP", pc::key::F(1)}, {"\x1b", pc::key::Esc},
+      {"\x1b[B", pc::key::Down},        {"a", 0x1E61},             {"\r", pc::key::Enter},
+  };
+  for (const auto& [bytes, expected] : keys) {
+    pty->Type(bytes);
+    ASSERT_TRUE(backend->WaitKey(VariedScreen(), cursor, false, word));
+    EXPECT_EQ(word, expected) << bytes;
+  }
+  pty->Type("\x1b[6;5~");
+  ASSERT_TRUE(PollSoon(word));
+  EXPECT_EQ(word, pc::key::CtrlPgDn);
+}
+
+TEST_F(TerminalBackendTest, ResumeRepaintsTheWholeScreen) {
+  Open();
+  Show(VariedScreen());
+  backend->Suspend();
+  EXPECT_NE(pty->Drain().find("\x1b[?1049l"), std::string::npos);  // the shell's screen
+  EXPECT_TRUE(Modes().c_lflag & ICANON);
+  backend->Resume();
+  const std::string out = pty->Drain();
+  EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(out.find("\u2550\u2550\u2550"), std::string::npos);
+  EXPECT_FALSE(Modes().c_lflag & ICANON);
+}
+
+TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBack) {
+  Open();
+  Show(VariedScreen());
+  EXPECT_FALSE(Modes().c_lflag & (ICANON | ECHO));
+  backend->Shutdown(VariedScreen(), false);
+  EXPECT_NE(pty->Drain().find("\x1b[?1049l"), std::string::npos);
+  EXPECT_EQ(Modes().c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The demo program on the terminal backend inside tmux at 80x25: what the
+// terminal shows, which key commands arrive, and the shell's terminal after
+// Esc and after Ctrl-C.  Skipped where tmux is missing.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "headless_harness.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Runs a program and returns what it wrote to standard output.
+std::string Output(const std::vector<std::string>& argv, int* status = nullptr) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status) *status = st;
+  return out;
+}
+
+bool HaveTmux() {
+  int status = 0;
+  Output({"tmux", "-V"}, &status);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The UTF-8 characters of a line.
+std::vector<std::string> Chars(const std::string& line) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < line.size();) {
+    size_t n = 1;
+    while (i + n < line.size() && (static_cast<uint8_t>(line[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(line.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// A tmux server of its own with one pane running a shell script that
+// prints a marker, runs the demo and then shows how it left the terminal.
+class TmuxPane {
+ public:
+  TmuxPane(int cols, int rows, const std::string& term) {
+    static std::atomic<int> counter{0};
+    socket_ = "cvsu-term-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const std::string script = dir_.path() + "/run.sh";
+    std::ofstream(script) << "trap : INT QUIT\n"
+                          << "echo MARKER-BEFORE\n"
+                          << "TERM=" << term << " " << CVSU_BINARY_DIR << "/termdemo\n"
+                          << "echo DEMO-EXIT=$?\n"
+                          << "stty -a\n"
+                          << "exec sleep 600\n";
+    Tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "sh " + script});
+    Tmux({"set-option", "-g", "window-size", "manual"});
+  }
+  ~TmuxPane() { Tmux({"kill-server"}); }
+
+  std::string Tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+    return Output(args);
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(Tmux({"capture-pane", "-p"}));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  // The character at (col, row), both 1-based; "" outside the text.
+  std::string Cell(int col, int row) {
+    const auto lines = Lines();
+    if (row > static_cast<int>(lines.size())) return "";
+    const auto chars = Chars(lines[static_cast<size_t>(row - 1)]);
+    return col <= static_cast<int>(chars.size()) ? chars[static_cast<size_t>(col - 1)] : " ";
+  }
+  // Waits (up to 10 s) until the pane shows text matching pattern.
+  bool Shows(const std::string& pattern) {
+    const std::regex re(pattern);
+    for (int i = 0; i < 200; ++i) {
+      if (std::regex_search(Tmux({"capture-pane", "-p"}), re)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never showed /" << pattern << "/:\n" << Tmux({"capture-pane", "-p"});
+    return false;
+  }
+  void Key(const std::string& name) { Tmux({"send-keys", name}); }
+  // The demo's process: the one child of the pane's shell.
+  pid_t DemoPid() {
+    const std::string shell = Tmux({"display-message", "-p", "#{pane_pid}"});
+    const std::string pid = shell.substr(0, shell.find('\n'));
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    pid_t demo = 0;
+    children >> demo;
+    return demo;
+  }
+  bool AlternateScreen() { return Tmux({"display-message", "-p", "#{alternate_on}"}) == "1\n"; }
+
+ private:
+  TempDir dir_;
+  std::string socket_;
+};
+
+// The shell's screen is back and the terminal is in its normal mode.
+void ExpectShellRestored(TmuxPane& pane, int exitCode) {
+  ASSERT_TRUE(pane.Shows("DEMO-EXIT=" + std::to_string(exitCode)));
+  ASSERT_TRUE(pane.Shows("-extproc|echoke"));  // stty -a has finished
+  const std::string text = pane.Tmux({"capture-pane", "-p"});
+  EXPECT_NE(text.find("MARKER-BEFORE"), std::string::npos) << text;
+  EXPECT_FALSE(pane.AlternateScreen());
+  EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)icanon(\\s|$)"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)echo(\\s|$)"))) << text;
+}
+
+class TmuxDemo : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_P(TmuxDemo, FramesHintLineAndKeyCommands) {
+  TmuxPane pane(80, 25, GetParam());
+  ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
+  EXPECT_TRUE(pane.AlternateScreen());
+  const std::vector<std::tuple<int, int, std::string>> cells = {
+      {1, 1, "╔"},  {80, 1, "╗"},  {1, 24, "╚"},  {80, 24, "╝"}, {2, 1, "═"},  {1, 12, "║"},
+      {20, 6, "┌"}, {60, 6, "┐"}, {20, 16, "└"}, {60, 16, "┘"}, {40, 6, "─"}, {20, 10, "│"},
+      {34, 8, "T"}, {1, 25, "P"},
+  };
+  for (const auto& [col, row, ch] : cells) EXPECT_EQ(pane.Cell(col, row), ch) << col << "," << row;
+  EXPECT_EQ(pane.Lines().at(24).substr(0, 20), "Press keys  Esc ends");
+  const std::vector<std::pair<std::string, int>> keys = {
+      {"F1", 1},      {"S-F1", 11},    {"F5", 5},       {"F10", 10},      {"Down", 17},
+      {"Up", 16},     {"Left", 19},    {"Right", 18},   {"Home", 22},     {"End", 24},
+      {"PPage", 28},  {"NPage", 29},   {"C-Home", 30},  {"C-End", 31},    {"C-PPage", 32},
+      {"C-NPage", 33}, {"Tab", 13},    {"BTab", 14},    {"BSpace", 15},   {"Enter", 12},
+      {"IC", 21},     {"DC", 20},      {"Space", 27},   {"x", 25},
+  };
+  int count = 0;
+  for (const auto& [name, code] : keys) {
+    pane.Key(name);
+    EXPECT_TRUE(pane.Shows("N=" + std::to_string(++count) + " CODE=" + std::to_string(code) + " "))
+        << name;
+  }
+  pane.Key("Escape");
+  ExpectShellRestored(pane, 0);
+}
+
+TEST_P(TmuxDemo, CtrlCGivesTheTerminalBack) {
+  TmuxPane pane(80, 25, GetParam());
+  ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
+  pane.Key("C-c");
+  ExpectShellRestored(pane, 130);
+}
+
+TEST_P(TmuxDemo, TermHangupAndQuitGiveTheTerminalBack) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    TmuxPane pane(80, 25, GetParam());
+    ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
+    const pid_t demo = pane.DemoPid();
+    ASSERT_GT(demo, 0);
+    kill(demo, sig);
+    ExpectShellRestored(pane, 128 + sig);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TmuxDemo, ::testing::Values("screen", "tmux-256color"));
+
+TEST(TmuxResize, CentredThenNoticeThenBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane(100, 31, "tmux-256color");
+  ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
+  EXPECT_EQ(pane.Cell(11, 4), "╔");  // (100 - 80) / 2 columns and (31 - 25) / 2 rows in
+  EXPECT_EQ(pane.Cell(90, 27), "╝");
+  pane.Tmux({"resize-window", "-x", "70", "-y", "20"});
+  EXPECT_TRUE(pane.Shows("terminal too small: need 80x25"));
+  pane.Tmux({"resize-window", "-x", "80", "-y", "25"});
+  ASSERT_TRUE(pane.Shows("^╔═"));
+  EXPECT_EQ(pane.Cell(80, 24), "╝");
+  pane.Key("Down");
+  EXPECT_TRUE(pane.Shows("N=1 CODE=17 "));
+  pane.Key("Escape");
+  ExpectShellRestored(pane, 0);
+}
+
+}  // namespace
