@@ -140,7 +140,7 @@ MachineConfig ConfigFromEnvironment(bool terminalHasColour) {
   c.drives = Env("CVSU_DRIVES");
   c.hostPath = Env("PATH");
   const std::string adapter = Env("CVSU_ADAPTER");
-  c.mono = !terminalHasColour || std::getenv("NO_COLOR") != nullptr || adapter == "mono";
+  c.mono = !terminalHasColour || *Env("NO_COLOR") != 0 || adapter == "mono";
   if (const char* clock = std::getenv("CVSU_CLOCK")) c.fixedClock = ParseClock(clock);
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) c.executable.assign(buf, static_cast<size_t>(n));

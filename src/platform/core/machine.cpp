@@ -55,7 +55,7 @@ uint16_t BiosReadKey(Machine& m) {
   }
   uint16_t word = 0;
   if (!m.backend->WaitKey(m.screen, m.cursor, IsMonoAdapter(m), word)) {
-    m.backend->ErrorMessage("key script ended");
+    m.backend->ErrorMessage(m.backend->EndOfInputMessage());
     Exit(m, 3);
   }
   return word;

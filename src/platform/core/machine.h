@@ -98,6 +98,8 @@ class Backend {
   }
   // Messages for standard error (headless notices, fatal messages).
   virtual void ErrorMessage(std::string_view text);
+  // What ending the program says when WaitKey reports that no key will come.
+  virtual const char* EndOfInputMessage() const { return "key script ended"; }
 };
 
 struct MachineConfig {
