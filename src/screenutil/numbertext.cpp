@@ -111,6 +111,12 @@ std::string FitNumber(int64_t value, int width, bool grouped) {
   return text;
 }
 
+std::string GroupedInUnit(int64_t value, int power) {
+  power = std::clamp(power, 1, 4);
+  const int64_t divisor = int64_t{1} << (10 * power);
+  return LongToGroupedText(DivideRounded(value, divisor)) + ' ' + "KMGT"[power - 1];
+}
+
 std::string RealToText(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 255);
   const size_t width = FixedHalfAway(value, 0).size();

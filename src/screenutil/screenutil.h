@@ -80,6 +80,9 @@ std::string LongToGroupedText(int64_t value);
 // 1024-based units that fit ("120,564 K", "12K", "3 G").  The result may be
 // wider than width only when even terabytes do not fit.
 std::string FitNumber(int64_t value, int width, bool grouped);
+// The value in a 1024-based unit (power 1 = K, 2 = M, 3 = G, 4 = T), rounded
+// to the nearest, grouped, with a blank before the unit ("120,564 K").
+std::string GroupedInUnit(int64_t value, int power);
 // Fixed-point text with the given number of decimals, rounded, no blanks.
 std::string RealToText(double value, int decimals);
 // Row 25, columns 1..79, in the hint colours; then normal colours.

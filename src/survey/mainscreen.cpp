@@ -2,6 +2,7 @@
 #include "survey/mainscreen.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace survey {
@@ -40,11 +41,6 @@ std::string BytesField(const DirEntry& e) {
 
 std::string FilesField(const DirEntry& e) {
   return RightAligned(su::FitNumber(e.FileCount, 4, false), 4);
-}
-
-// A totals figure, grouped and right-aligned in 11, in units above width.
-std::string TotalsFigure(int64_t value, int width) {
-  return RightAligned(su::FitNumber(value, width, true), 11);
 }
 
 }  // namespace
@@ -114,22 +110,45 @@ void ClearListArea(Program& p, int lines) {
 
 }  // namespace
 
+namespace {
+
+// The three totals of row 24 (total, used, free) as texts for the widths
+// given: in bytes when all fit, otherwise all in the smallest 1024-based
+// unit in which each fits, so the three stay comparable at a glance.
+std::array<std::string, 3> TotalsTexts(const std::array<int64_t, 3>& values,
+                                       const std::array<int, 3>& widths) {
+  std::array<std::string, 3> texts;
+  for (int power = 0; power <= 4; ++power) {
+    bool allFit = true;
+    for (int i = 0; i < 3; ++i) {
+      texts[i] = power == 0 ? su::LongToGroupedText(values[i]) : su::GroupedInUnit(values[i], power);
+      allFit = allFit && static_cast<int>(texts[i].size()) <= widths[i];
+    }
+    if (allFit) break;
+  }
+  for (auto& t : texts) t = RightAligned(t, 11);
+  return texts;
+}
+
+}  // namespace
+
 void DrawTotals(Program& p, int64_t total, int64_t free) {
   pc::Machine& m = p.m;
   const int64_t used = total - free;
   const double full = total > 0 ? static_cast<double>(used) / static_cast<double>(total) * 100 : 0;
   std::string percent = su::RealToText(full, 2);
   if (percent.size() < 2) percent = RightAligned(percent, 2);
-  pc::GotoXY(m, 3, 24);
-  pc::WriteLn(m, "Total " + TotalsFigure(total, 13));
-  // Used ends before column 43, where the available part begins.
-  pc::GotoXY(m, 23, 24);
-  pc::WriteLn(m, "-  Used " + TotalsFigure(used, 12) + "       ");
-  // The available part ends by column 79 so the line end cannot scroll.
+  // Used ends before column 43, where the available part begins; the
+  // available part ends by column 79 so the line end cannot scroll.
   const int availWidth = std::min<int>(13, 18 - static_cast<int>(percent.size()));
+  const auto texts = TotalsTexts({total, used, free}, {13, 12, availWidth});
+  pc::GotoXY(m, 3, 24);
+  pc::WriteLn(m, "Total " + texts[0]);
+  pc::GotoXY(m, 23, 24);
+  pc::WriteLn(m, "-  Used " + texts[1] + "       ");
   pc::TextColor(m, p.colours.slot[12]);
   pc::GotoXY(m, 43, 24);
-  pc::WriteLn(m, " = Avail " + TotalsFigure(free, availWidth) + "  (" + percent + "% full)");
+  pc::WriteLn(m, " = Avail " + texts[2] + "  (" + percent + "% full)");
   pc::TextColor(m, p.su.colours.NormalFg);
 }
 

@@ -16,6 +16,7 @@ constexpr int kRed = 4;
 constexpr int kBlue = 1;
 constexpr char kProgressMark = 4;  // ♦
 constexpr int kNameWidth = 12;     // names in the duplicate list
+constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
 
 std::string Cut(std::string_view text, size_t width) {
   return std::string(text.substr(0, width));
@@ -23,13 +24,15 @@ std::string Cut(std::string_view text, size_t width) {
 
 // Writes the path on the progress line (row 4 from column 38) in red, then
 // makes the progress box the window again with the cursor where it was.
+// The path is cut to the 41 columns the line has: a longer one would wrap
+// onto row 5 and write over the title screen's feature panel.
 void ShowProgress(pc::Machine& m, std::string_view shownPath) {
   const int x = pc::WhereX(m), y = pc::WhereY(m);
   pc::Window(m, 1, 1, 78, 25);
   pc::GotoXY(m, 38, 4);
   pc::ClrEol(m);
   pc::TextColor(m, kRed);
-  pc::Write(m, shownPath);
+  pc::Write(m, shownPath.substr(0, kProgressLineWidth));
   pc::Window(m, 38, 5, 78, 10);
   pc::GotoXY(m, x, y);
 }

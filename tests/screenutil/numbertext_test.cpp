@@ -127,6 +127,13 @@ TEST(NumberText, FitNumberNeverShowsANumberCutShort) {
   }
 }
 
+TEST(NumberText, GroupedInUnit) {
+  EXPECT_EQ(su::GroupedInUnit(123456789, 1), "120,563 K");
+  EXPECT_EQ(su::GroupedInUnit(1536, 1), "2 K");  // 1.5 K rounds up
+  EXPECT_EQ(su::GroupedInUnit(270553174016LL, 3), "252 G");
+  EXPECT_EQ(su::GroupedInUnit(int64_t{5} << 40, 4), "5 T");
+}
+
 TEST(NumberText, RealToTextRoundsHalvesAwayFromZero) {
   const struct {
     double value;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "fake_backend.h"
@@ -99,10 +100,20 @@ TEST(Totals, ThreeFiguresNeverOverwriteEachOther) {
     EXPECT_EQ(row.substr(2, 6), "Total ");
     EXPECT_EQ(row.substr(22, 8), "-  Used ");
     EXPECT_EQ(row.substr(42, 9), " = Avail ");
-    EXPECT_EQ(mm[1], su::FitNumber(c.total, 13, true));
-    EXPECT_EQ(mm[2], su::FitNumber(c.total - c.free, 12, true));
-    EXPECT_TRUE(mm[3] == su::FitNumber(c.free, 13, true) || mm[3] == su::FitNumber(c.free, 12, true))
-        << mm[3];
+    // All three in bytes or all in one unit, each true to half a unit.
+    const std::string figures[3] = {mm[1], mm[2], mm[3]};
+    const int64_t values[3] = {c.total, c.total - c.free, c.free};
+    const char unit = figures[0].back();
+    const size_t at = std::string("KMGT").find(unit);
+    const int power = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(figures[i].back(), unit) << figures[i];
+      std::string digits;
+      for (char ch : figures[i])
+        if (ch >= '0' && ch <= '9') digits += ch;
+      const int64_t scale = int64_t{1} << (10 * power);
+      EXPECT_LE(std::llabs(std::stoll(digits) * scale - values[i]), scale / 2) << figures[i];
+    }
   }
 }
 

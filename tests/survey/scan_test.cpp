@@ -362,6 +362,22 @@ TEST(ScanProgress, PathAndMarks) {
   EXPECT_NE(m.screen.Char(41, 5), 4);
 }
 
+// A path longer than the progress line is cut at column 78 and never wraps
+// onto the feature panel below it.
+TEST(ScanProgress, LongPathStaysOnItsLine) {
+  FakeLister fs;
+  std::string path = "C:";
+  for (int i = 0; i < 6; ++i) {
+    fs.Dir(path, "ABCDEFGH");
+    path += "\\ABCDEFGH";
+  }
+  Scanner s;
+  pc::Machine& m = s.t.m();
+  s.Scan(fs, 1, false);
+  EXPECT_EQ(m.screen.Char(78, 4), path[40]);
+  for (int col = 1; col <= 37; ++col) EXPECT_EQ(m.screen.Char(col, 5), ' ') << "column " << col;
+}
+
 // Marks wrap at the box's right edge: 250 directories leave 200 marks in
 // the box (the 42nd at the start of its second line) and none outside it.
 TEST(ScanProgress, MarksStayInTheBox) {
