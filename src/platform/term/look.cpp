@@ -17,16 +17,15 @@ int AnsiColour(int colour) {
 
 namespace {
 
-// The monochrome adapter's way of showing an attribute.
+// The monochrome adapter's way of showing an attribute.  Black on black is
+// shown as normal text: on a monochrome terminal a text written in colour 0
+// (the survey's title and free-space figure there) would otherwise vanish.
 CellLook MonoLook(uint8_t attribute) {
   CellLook look;
   const int fg = attribute & 0x07, bg = (attribute >> 4) & 0x07;
   look.blink = (attribute & 0x80) != 0;
   if (bg != 0) {
     look.reverse = true;
-  } else if (fg == 0) {
-    look.invisible = true;
-    return look;
   } else if (fg == 1) {
     look.underline = true;
   }

@@ -18,7 +18,7 @@ int AnsiColour(int colour);
 // What the terminal draws for one attribute byte.
 struct CellLook {
   int fg = -1, bg = -1;  // terminal colour numbers; -1 = the terminal's own
-  bool bold = false, reverse = false, blink = false, underline = false, invisible = false;
+  bool bold = false, reverse = false, blink = false, underline = false;
   bool operator==(const CellLook&) const = default;
 };
 

@@ -208,7 +208,7 @@ void TerminalBackend::DrawCell(int col, int row, uint8_t ch, uint8_t attribute) 
   if (look.reverse) attrs |= A_REVERSE;
   if (look.blink) attrs |= A_BLINK;
   if (look.underline) attrs |= A_UNDERLINE;
-  const wchar_t text[2] = {look.invisible ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+  const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
   cchar_t cell;
   setcchar(&cell, text, attrs, pair, nullptr);
   mvwadd_wch(stdscr, layout_.top + row - 1, layout_.left + col - 1, &cell);

@@ -68,14 +68,12 @@ CellLook Colours(int fg, int bg, bool bold = false, bool blink = false) {
   return l;
 }
 
-CellLook Mono(bool bold, bool reverse, bool blink = false, bool underline = false,
-              bool invisible = false) {
+CellLook Mono(bool bold, bool reverse, bool blink = false, bool underline = false) {
   CellLook l;
   l.bold = bold;
   l.reverse = reverse;
   l.blink = blink;
   l.underline = underline;
-  l.invisible = invisible;
   return l;
 }
 
@@ -94,7 +92,7 @@ TEST(Palette, AttributeLooks) {
       {0x70, true, 256, Mono(false, true)},              // inverse
       {0x87, true, 256, Mono(false, false, true)},       // blinking
       {0x01, true, 256, Mono(false, false, false, true)},  // underline
-      {0x00, true, 256, Mono(false, false, false, false, true)},  // blank
+      {0x00, true, 256, Mono(false, false)},             // black on black stays readable
       {0x1E, true, 256, Mono(true, true)},               // a colour pair on mono
       {0x1E, false, 0, Mono(true, true)},                // terminal without colours
   };
