@@ -12,8 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 data=${CVSU_BENCH_DIR:-/tmp/cvsu-bench-dos}
 cvsu="$BUILD/cvsu"
 runs=3
-# Enter for the wait after the scan, Esc to leave.
-keys="Enter Esc"
+# The keys of a survey: Enter for the wait after the scan, Esc to leave;
+# the big tree first fills the duplicate finder's name list, and its
+# "Too many files" notice takes one more Enter.
+keys_for() { [ "$1" = tree ] && echo "Enter Enter Esc" || echo "Enter Esc"; }
 
 [ -x "$cvsu" ] || { echo "cvsu_scan: $cvsu is not built"; exit 1; }
 python3 "$here/tools/make_dos_tree.py" "$data"
@@ -37,6 +39,7 @@ command -v ncdu >/dev/null && have_ncdu=1
 
 for name in tree wide; do
   dir="$data/$name"
+  keys=$(keys_for "$name")
   survey "$dir" >/dev/null 2>&1 || { echo "cvsu_scan: cvsu failed on $dir"; exit 1; }
   du -s --apparent-size -x "$dir" >/dev/null
   cv=() dus=() nc=()

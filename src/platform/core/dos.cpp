@@ -90,6 +90,7 @@ std::string GuardedText(F&& f) noexcept {
 // "." and ".." first outside the root; entries gone since reading are left out.
 void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const Fcb& pattern,
                                 uint8_t attrMask, bool root, std::vector<Found>& out) {
+  if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
     if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/dos.h"
+#include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
 
 namespace pc {
@@ -120,6 +121,7 @@ class DosFileSystemImpl {
   std::unordered_map<uint32_t, Search> searches_;
   uint32_t nextSearch_ = 1;
   uint64_t tick_ = 0;
+  HelperThread helper_;  // shares the lstat calls of large listings
 };
 
 // Helpers shared by the dos_*.cpp files.

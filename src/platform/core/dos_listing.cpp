@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 
+#include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
 
 namespace pc {
@@ -19,6 +22,10 @@ using dosname::Fcb;
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+// Listings from this size on share their lstat calls with the helper
+// thread, in blocks of kStatBlock entries taken in turn.
+constexpr size_t kShareFrom = 256;
+constexpr size_t kStatBlock = 64;
 
 // Copies a host name into the listing's chunks and gives its stored copy;
 // cursor and room are the free part of the last chunk.
@@ -37,10 +44,115 @@ const char* StoreName(Listing& out, const char* name, size_t len, char*& cursor,
   return dest;
 }
 
+// ---- Sorting by host name ----------------------------------------------------
+
+// An entry's place in the sort: 8 bytes of its host name from the depth
+// being sorted on, as a big-endian number (bytes past the end count 0, so
+// numeric order is bytewise order), and the entry.
+struct SortKey {
+  uint64_t key;
+  uint32_t item;
+};
+
+// The 8 bytes of a host name from depth on, as a big-endian number.
+uint64_t KeyAt(const Listing::Item& item, size_t depth) {
+  uint64_t word = 0;
+  if (item.len > depth) std::memcpy(&word, item.name + depth, std::min<size_t>(8, item.len - depth));
+  return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+
+// The number of leading bytes a and b share, looking at most at n.
+size_t CommonLength(const char* a, const char* b, size_t n) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + k, 8);
+    std::memcpy(&y, b + k, 8);
+    if (x != y) break;
+  }
+  while (k < n && a[k] == b[k]) ++k;
+  return k;
+}
+
+// The number of bytes from depth on that every host name of the group
+// shares (all of them are at least depth bytes long).
+size_t SharedBytes(const Listing& l, const SortKey* first, const SortKey* last, size_t depth) {
+  const Listing::Item& a = l.items[first->item];
+  size_t shared = a.len - depth;
+  for (const SortKey* p = first + 1; p != last && shared > 0; ++p) {
+    const Listing::Item& b = l.items[p->item];
+    shared = CommonLength(a.name + depth, b.name + depth, std::min<size_t>(shared, b.len - depth));
+  }
+  return shared;
+}
+
+// Sorts a group of entries whose host names agree in their first depth
+// bytes: by the next 8 bytes after what they all share, then each run of
+// equal keys (names that go on) by the bytes after those.
+void SortGroup(const Listing& l, SortKey* first, SortKey* last, size_t depth) {
+  depth += SharedBytes(l, first, last, depth);
+  for (SortKey* p = first; p != last; ++p) p->key = KeyAt(l.items[p->item], depth);
+  std::sort(first, last, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+  for (SortKey* run = first; run != last;) {
+    SortKey* end = run + 1;
+    while (end != last && end->key == run->key) ++end;
+    if (end - run > 1 && (run->key & 0xFF) != 0) SortGroup(l, run, end, depth + 8);
+    run = end;
+  }
+}
+
+// The order of the listing's entries by host name, bytewise: the entry to
+// put first, second and so on.  The listing itself is left as it is.
+std::vector<SortKey> SortedOrder(const Listing& l) {
+  std::vector<SortKey> order(l.items.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i].item = i;
+  if (order.size() > 1) SortGroup(l, order.data(), order.data() + order.size(), 0);
+  return order;
+}
+
+// Puts the elements of v in the given order.
+template <typename T>
+void Reorder(std::vector<T>& v, const std::vector<SortKey>& order) {
+  if (v.empty()) return;
+  std::vector<T> sorted(v.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = v[order[i].item];
+  v.swap(sorted);
+}
+
+// ---- Reading the lstat of every entry -------------------------------------------
+
+// The lstat calls of a listing, in blocks that either thread may take.  The
+// helper uses a descriptor of its own on the directory, so that the two
+// threads do not contend for one.
+struct StatJob final : HelperThread::Job {
+  StatJob(Listing& l, int fd) : listing(l), dirFd(fd) {}
+
+  void Run(bool onHelper) override {
+    const int own = onHelper ? openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const int fd = own >= 0 ? own : dirFd;
+    const size_t n = listing.items.size();
+    for (size_t b; (b = next.fetch_add(kStatBlock, std::memory_order_relaxed)) < n;) {
+      for (size_t i = b; i < std::min(n, b + kStatBlock); ++i) {
+        struct stat st;
+        if (fstatat(fd, listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        listing.stats[i].mode = st.st_mode;
+        listing.stats[i].size = st.st_size;
+      }
+    }
+    if (own >= 0) close(own);
+  }
+
+  Listing& listing;
+  const int dirFd;
+  std::atomic<size_t> next{0};
+};
+
+// ---- Naming ----------------------------------------------------------------------
+
 // True for a regular file with an execute bit and no dot in its name.
 bool ExeRule(int dirFd, const Listing& listing, size_t i) {
   const Listing::Item& item = listing.items[i];
-  if (std::strchr(item.name, '.') != nullptr) return false;
+  if (std::memchr(item.name, '.', item.len) != nullptr) return false;
   if (item.type != DT_REG && item.type != DT_UNKNOWN) return false;
   struct stat st;
   if (!listing.stats.empty()) {
@@ -51,30 +163,71 @@ bool ExeRule(int dirFd, const Listing& listing, size_t i) {
   return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// The family of an alias: stems alike in their first 6 characters and their
-// extension make the same candidates, so one counter serves them all.
-uint64_t StemKey(const dosname::AliasStem& stem) {
-  char buf[11];
-  std::memset(buf, ' ', sizeof buf);
-  std::memcpy(buf, stem.base.data(), std::min(stem.baseLen, 6));
-  std::memcpy(buf + 6, stem.ext.data(), stem.extLen);
-  buf[9] = static_cast<char>(std::min(stem.baseLen, 6));
-  buf[10] = static_cast<char>(stem.extLen);
-  return dosname::HashName(std::string_view(buf, sizeof buf));
+// The next alias number of each alias family met while naming a listing.
+// Stems alike in their first 6 characters and their extension make the same
+// candidates, so one counter serves them all.
+class AliasCounters {
+ public:
+  // The counter of the stem's family, 0 when it is new.
+  uint32_t& Of(const dosname::AliasStem& stem);
+
+ private:
+  struct Slot {
+    std::array<char, 9> family;  // base (up to 6) and extension, blank-padded
+    bool used = false;
+    uint32_t next = 0;
+  };
+  void Grow();
+
+  std::vector<Slot> slots_ = std::vector<Slot>(64);
+  size_t used_ = 0;
+};
+
+// Doubles the table, keeping every counter.
+void AliasCounters::Grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (!s.used) continue;
+    size_t i = dosname::HashName(std::string_view(s.family.data(), 9)) & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
 }
 
-// The DOS name of a host name seen for the first time; false when no alias
-// is left for it.
-bool NewName(const Listing& listing, size_t i, int dirFd, const NameMap& map,
-             std::unordered_map<uint64_t, uint32_t>& next, Fcb& out) {
+uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
+  if (used_ * 2 >= slots_.size()) Grow();
+  std::array<char, 9> family;
+  family.fill(' ');
+  std::memcpy(family.data(), stem.base.data(), std::min(stem.baseLen, 6));
+  std::memcpy(family.data() + 6, stem.ext.data(), stem.extLen);
+  const size_t mask = slots_.size() - 1;
+  size_t i = dosname::HashName(std::string_view(family.data(), 9)) & mask;
+  for (; slots_[i].used; i = (i + 1) & mask) {
+    if (slots_[i].family == family) return slots_[i].next;
+  }
+  slots_[i].used = true;
+  slots_[i].family = family;
+  ++used_;
+  return slots_[i].next;
+}
+
+// Gives a host name seen for the first time its DOS name in the map: its
+// own when that is a free valid 8.3 name, else the first free alias of its
+// family.  False when no alias is left for it.
+bool NameNew(const Listing& listing, size_t i, int dirFd, NameMap& map, AliasCounters& counters,
+             Fcb& out) {
   const Listing::Item& item = listing.items[i];
+  const uint64_t hash = listing.hashes[i];
   const bool exe = ExeRule(dirFd, listing, i);
-  if (dosname::NaturalName(item.name, exe, out) && !map.Taken(out)) return true;
-  const dosname::AliasStem stem = dosname::MakeStem(item.name, exe);
-  uint32_t& n = next[StemKey(stem)];
+  const std::string_view host(item.name, item.len);
+  if (dosname::NaturalName(host, exe, out) && map.AddIfFree(hash, out)) return true;
+  const dosname::AliasStem stem = dosname::MakeStem(host, exe);
+  uint32_t& n = counters.Of(stem);
   for (n = std::max<uint32_t>(n, 1);; ++n) {
     if (!dosname::AliasName(stem, n, out)) return false;
-    if (!map.Taken(out)) {
+    if (map.AddIfFree(hash, out)) {
       ++n;
       return true;
     }
@@ -91,14 +244,18 @@ int ReadNames(DIR* dir, Listing& out) {
   while (const dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) {
-      out.items.push_back({StoreName(out, n, std::strlen(n), cursor, room), e->d_type});
+      const size_t len = std::strlen(n);
+      out.items.push_back({StoreName(out, n, len, cursor, room), static_cast<uint32_t>(len),
+                           e->d_type});
     }
     errno = 0;
   }
   return errno;
 }
 
-int ReadListing(int dirFd, Listing& out) {
+// Reads the names of the directory open at dirFd into the listing, in the
+// order the host gives them.  Returns 0 or an errno value.
+int ReadDirectory(int dirFd, Listing& out) {
   const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -111,46 +268,50 @@ int ReadListing(int dirFd, Listing& out) {
   if (fstat(fd, &st) == 0) out.dev = st.st_dev, out.ino = st.st_ino;
   const int err = ReadNames(dir, out);
   closedir(dir);
-  if (err != 0) return err;
-  std::sort(out.items.begin(), out.items.end(), [](const Listing::Item& a, const Listing::Item& b) {
-    return std::strcmp(a.name, b.name) < 0;
-  });
-  out.hashes.resize(out.items.size());
-  out.dosNames.resize(out.items.size());
-  out.bytes += out.items.size() * (sizeof(Listing::Item) + sizeof(uint64_t) + sizeof(Fcb));
-  return 0;
+  return err;
 }
 
-void StatAll(Listing& listing, int dirFd) {
-  listing.stats.resize(listing.items.size());
-  for (size_t i = 0; i < listing.items.size(); ++i) {
-    struct stat st;
-    if (fstatat(dirFd, listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    listing.stats[i].mode = st.st_mode;
-    listing.stats[i].size = st.st_size;
+// The lstat calls of a large listing are shared with the helper thread and
+// run while this thread sorts and hashes the names.
+int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper) {
+  if (const int err = ReadDirectory(dirFd, out)) return err;
+  const size_t n = out.items.size();
+  StatJob job(out, dirFd);
+  std::optional<SharedJob> stats;
+  if (statAll) {
+    out.stats.assign(n, {});
+    stats.emplace(n >= kShareFrom ? helper : nullptr, job);
   }
+  const std::vector<SortKey> order = SortedOrder(out);
+  out.hashes.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    out.hashes[i] = dosname::HashName(std::string_view(out.items[i].name, out.items[i].len));
+  if (stats) stats->Join();
+  Reorder(out.items, order);
+  Reorder(out.hashes, order);
+  Reorder(out.stats, order);
+  out.dosNames.resize(n);
+  out.bytes += n * (sizeof(Listing::Item) + sizeof(uint64_t) + sizeof(Fcb));
+  return 0;
 }
 
 void AssignNames(Listing& listing, NameMap& map, int dirFd) {
   size_t fresh = 0;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const uint64_t h = dosname::HashName(listing.items[i].name);
-    listing.hashes[i] = h;
-    const Fcb* known = map.NameOf(h);
+    const Fcb* known = map.NameOf(listing.hashes[i]);
     listing.dosNames[i] = known ? *known : Fcb{};
     fresh += known ? 0 : 1;
   }
   if (fresh == 0) return;
   map.Reserve(fresh);
-  std::unordered_map<uint64_t, uint32_t> next;
+  AliasCounters counters;
   for (size_t i = 0; i < listing.items.size(); ++i) {
     Fcb& name = listing.dosNames[i];
     if (name[0] != 0) continue;
     if (const Fcb* known = map.NameOf(listing.hashes[i])) {
       name = *known;  // two host names with one hash: they share the name
-    } else if (map.Size() < NameMap::kMaxEntries && NewName(listing, i, dirFd, map, next, name)) {
-      map.Add(listing.hashes[i], name);
-    } else {
+    } else if (map.Size() >= NameMap::kMaxEntries ||
+               !NameNew(listing, i, dirFd, map, counters, name)) {
       name = Fcb{};  // no alias left: the entry is not shown
     }
   }

@@ -35,17 +35,26 @@ int64_t NameMap::FindHash(uint64_t hash) const {
   return -1;
 }
 
+// The slot of the name index that holds the DOS name (entry set to its
+// entry), or the free slot that ends its probe chain (entry -1).  The index
+// must not be empty.
+size_t NameMap::NameSlot(const Fcb& name, uint64_t key, int64_t& entry) const {
+  const size_t mask = byName_.size() - 1;
+  size_t s = key & mask;
+  for (; byName_[s] != 0; s = (s + 1) & mask) {
+    if ((byName_[s] & ~kEntryBits) != Tag(key)) continue;
+    entry = (byName_[s] & kEntryBits) - 1;
+    if (entries_[entry].name == name) return s;
+  }
+  entry = -1;
+  return s;
+}
+
 // The entry holding a DOS name, or -1.
 int64_t NameMap::FindName(const Fcb& name) const {
-  if (byName_.empty()) return -1;
-  const size_t mask = byName_.size() - 1;
-  const uint64_t key = NameKey(name);
-  for (size_t s = key & mask; byName_[s] != 0; s = (s + 1) & mask) {
-    if ((byName_[s] & ~kEntryBits) != Tag(key)) continue;
-    const uint32_t i = (byName_[s] & kEntryBits) - 1;
-    if (entries_[i].name == name) return i;
-  }
-  return -1;
+  int64_t entry = -1;
+  if (!byName_.empty()) NameSlot(name, NameKey(name), entry);
+  return entry;
 }
 
 const Fcb* NameMap::NameOf(uint64_t hash) const {
@@ -90,25 +99,40 @@ void NameMap::Reserve(size_t more) {
 // Grows the indexes so that more entries keep them at most 3/4 full.
 void NameMap::IndexRoom(size_t more) {
   const size_t want = entries_.size() + more;
+  const bool nameRoom = want * 4 + 4 <= byName_.size() * 3;
+  if (nameRoom && (hashSlots_ + more) * 4 < byHash_.size() * 3) return;
   size_t capacity = 16;
   while (capacity * 3 < want * 4 + 4) capacity *= 2;
-  if (capacity > byName_.size() || hashSlots_ * 4 + more * 4 >= byHash_.size() * 3) {
-    Rebuild(capacity > byName_.size() ? capacity : byName_.size());
-  }
+  Rebuild(capacity > byName_.size() ? capacity : byName_.size());
 }
 
-void NameMap::Add(uint64_t hash, const Fcb& name) {
+// Stores a new entry; the indexes must have room for it.
+void NameMap::Append(uint64_t hash, const Fcb& name) {
   if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() * 3 / 2 + 16);
-  IndexRoom(1);
   Entry e;
   e.lo = static_cast<uint32_t>(hash);
   e.hi = static_cast<uint32_t>(hash >> 32);
   e.name = name;
   entries_.push_back(e);
-  const auto i = static_cast<uint32_t>(entries_.size() - 1);
-  Index(byName_, NameKey(name), i);
-  Index(byHash_, hash, i);
+  Index(byHash_, hash, static_cast<uint32_t>(entries_.size() - 1));
   ++hashSlots_;
+}
+
+void NameMap::Add(uint64_t hash, const Fcb& name) {
+  IndexRoom(1);
+  Append(hash, name);
+  Index(byName_, NameKey(name), static_cast<uint32_t>(entries_.size() - 1));
+}
+
+bool NameMap::AddIfFree(uint64_t hash, const Fcb& name) {
+  IndexRoom(1);
+  const uint64_t key = NameKey(name);
+  int64_t entry;
+  const size_t slot = NameSlot(name, key, entry);
+  if (entry >= 0) return false;
+  Append(hash, name);
+  byName_[slot] = Tag(key) | static_cast<uint32_t>(entries_.size());
+  return true;
 }
 
 void NameMap::Claim(const Fcb& name, uint64_t hash) {

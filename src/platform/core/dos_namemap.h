@@ -15,6 +15,8 @@
 
 namespace pc {
 
+class HelperThread;
+
 class NameMap {
  public:
   // The DOS name given to the host name with this hash, or null.
@@ -26,6 +28,9 @@ class NameMap {
   bool Taken(const dosname::Fcb& name) const;
   // Gives a DOS name that was never given to the host name with this hash.
   void Add(uint64_t hash, const dosname::Fcb& name);
+  // Gives the DOS name to the host name with this hash when it was never
+  // given before (Taken, then Add, in one look-up); false when it was.
+  bool AddIfFree(uint64_t hash, const dosname::Fcb& name);
   // Makes the DOS name mean the host name with this hash from now on; the
   // host name's earlier DOS name (if another) stays reserved, meaning none.
   void Claim(const dosname::Fcb& name, uint64_t hash);
@@ -44,7 +49,9 @@ class NameMap {
   uint64_t HashAt(uint32_t i) const;
   int64_t FindHash(uint64_t hash) const;
   int64_t FindName(const dosname::Fcb& name) const;
+  size_t NameSlot(const dosname::Fcb& name, uint64_t key, int64_t& entry) const;
   void Index(std::vector<uint32_t>& table, uint64_t key, uint32_t entry);
+  void Append(uint64_t hash, const dosname::Fcb& name);
   void Rebuild(size_t capacity);
   void IndexRoom(size_t more);
 
@@ -57,15 +64,16 @@ class NameMap {
 // each with its hash and DOS name.
 struct Listing {
   struct Item {
-    const char* name;
-    uint8_t type;  // d_type
+    const char* name;  // NUL-terminated
+    uint32_t len;      // bytes before the NUL
+    uint8_t type;      // d_type
   };
   uint64_t dev = 0, ino = 0;
   std::vector<std::unique_ptr<char[]>> chunks;  // the host names' bytes
   std::vector<Item> items;
   std::vector<uint64_t> hashes;
   std::vector<dosname::Fcb> dosNames;
-  // lstat of every entry (mode 0 when it failed), when StatAll was called
+  // lstat of every entry (mode 0 when it failed), when asked for
   struct EntryStat {
     uint32_t mode = 0;
     int64_t size = 0;
@@ -82,12 +90,11 @@ struct Listing {
 };
 
 // Reads the directory open at dirFd (its offset is not used) into a
-// listing sorted by host name; "." and ".." are left out.  Returns 0 or an
-// errno value.
-int ReadListing(int dirFd, Listing& out);
-
-// Reads the lstat of every entry of the listing into its stats.
-void StatAll(Listing& listing, int dirFd);
+// listing sorted by host name, with the hash of every name; "." and ".."
+// are left out.  With statAll it also reads the lstat of every entry into
+// the stats (mode 0 where that failed); a large listing shares those calls
+// with the helper thread when one is given.  Returns 0 or an errno value.
+int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper);
 
 // Gives every host name of the listing its DOS name: the one it already has
 // in the map, else its own name when that is a free valid 8.3 name, else the

@@ -79,7 +79,7 @@ uint64_t HashFcb(const Fcb& name) {
   uint64_t a = 0, b = 0;
   std::memcpy(&a, name.data(), 8);
   std::memcpy(&b, name.data() + 8, 3);
-  return Mix(a ^ Mix(b + 0x9E3779B97F4A7C15ull));
+  return Mix(a ^ (b * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull));
 }
 
 bool ValidChar(unsigned char c) {

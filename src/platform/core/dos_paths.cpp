@@ -222,9 +222,8 @@ std::shared_ptr<Listing> DosFileSystemImpl::Fresh(const DirAt& at, int& err, boo
   auto listing = std::make_shared<Listing>();
   listing->dev = at.dev, listing->ino = at.ino;
   if (!at.foreign) {
-    err = ReadListing(at.fd.Get(), *listing);
+    err = ReadListing(at.fd.Get(), *listing, statAll, &helper_);
     if (err != 0) return nullptr;
-    if (statAll) StatAll(*listing, at.fd.Get());
     AssignNames(*listing, MapOf(at), at.fd.Get());
   }
   Remember(listing);

@@ -4,6 +4,9 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "dos_test_tree.h"
@@ -46,6 +49,48 @@ TEST(DosListing, OrderAttributesAndSizes) {
   EXPECT_EQ(sub[1].size, 0);
   EXPECT_EQ(sub[2].name, "INNER.C");
   EXPECT_EQ(dostest::ReadHost("/etc/passwd").empty(), false);  // the link's target is untouched
+}
+
+// A listing large enough to be read by two threads gives every entry with
+// the attribute and size its lstat gives, in bytewise host-name order, and
+// each DOS name leads back to its own host file.  The names share long
+// prefixes, end inside one another and hold bytes above 127.
+TEST(DosListing, LargeListingKeepsOrderAttributesAndSizes) {
+  TempTree t;
+  const char* shapes[] = {"a name sharing a long prefix with its neighbours %d",
+                          "a name sharing a long prefix", "f%d.txt", "caf\xc3\xa9 %d",
+                          "Zebra %d", "zebra %d.tar.gz", ".dot %d"};
+  int made = 0;
+  for (int i = 0; made < 1990; ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, shapes[i % 7], i);
+    if (!t.Exists(name)) t.File(name, std::string(i % 5, 'x')), ++made;
+  }
+  t.File("readonly.txt", "ro", 0444);
+  t.Link("/etc/passwd", "link to passwd");
+  ASSERT_EQ(mkfifo(t.Path("a pipe").c_str(), 0644), 0);
+  t.Dir("subdir");
+  t.Dir(".dotdir");
+  std::vector<std::string> hosts;
+  for (const auto& e : std::filesystem::directory_iterator(t.Root()))
+    hosts.push_back(e.path().filename().string());
+  std::sort(hosts.begin(), hosts.end());  // bytewise, as unsigned bytes
+  ASSERT_EQ(hosts.size(), 1995u);
+  DosFileSystem dos(t.Root(), "");
+  for (int pass = 0; pass < 2; ++pass) {  // read afresh, names already given
+    const auto got = dostest::List(dos, "C:\\*.*");
+    ASSERT_EQ(got.size(), hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i) {
+      struct stat st;
+      ASSERT_EQ(lstat(t.Path(hosts[i]).c_str(), &st), 0);
+      const uint8_t hidden = hosts[i][0] == '.' ? 0x02 : 0;
+      const uint8_t attr = S_ISDIR(st.st_mode) ? 0x10 | hidden
+                                               : 0x20 | hidden | ((st.st_mode & S_IWUSR) ? 0 : 1);
+      EXPECT_EQ(got[i].attr, attr) << hosts[i];
+      EXPECT_EQ(got[i].size, S_ISDIR(st.st_mode) ? 0 : st.st_size) << hosts[i];
+      EXPECT_EQ(dos.HostPathOf("C:\\" + got[i].name), t.Path(hosts[i])) << got[i].name;
+    }
+  }
 }
 
 TEST(DosListing, AttributeMaskFiltersAsDos) {
