@@ -188,28 +188,20 @@ uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
 }
 
 uint16_t DosFileSystemImpl::Delete(std::string_view path) {
-  Drive* drive = nullptr;
-  std::vector<std::string> parts;
-  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
-  if (parts.empty()) return doserr::AccessDenied;
   DirAt at;
   std::string host;
   struct stat st;
-  if (const uint16_t err = ResolveEntry(*drive, parts, at, host, st)) return err;
+  if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
   if (unlinkat(at.fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, 2);
   return doserr::Ok;
 }
 
 uint16_t DosFileSystemImpl::Open(std::string_view path, OpenMode mode, uint16_t& handle) {
-  Drive* drive = nullptr;
-  std::vector<std::string> parts;
-  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
-  if (parts.empty()) return doserr::AccessDenied;
   DirAt at;
   std::string host;
   struct stat st;
-  if (const uint16_t err = ResolveEntry(*drive, parts, at, host, st)) return err;
+  if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (!S_ISREG(st.st_mode)) return doserr::AccessDenied;
   if (mode != OpenMode::Read && (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
   const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;

@@ -81,6 +81,7 @@ class DosFileSystemImpl {
   uint16_t Lookup(DirAt& at, std::string_view dosName, std::string& host);
   uint16_t ResolveEntry(const Drive& drive, const std::vector<std::string>& parts, DirAt& at,
                         std::string& host, struct stat& st);
+  uint16_t ResolvePath(std::string_view path, DirAt& at, std::string& host, struct stat& st);
   std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
   NameMap& MapOf(const DirAt& at);
 

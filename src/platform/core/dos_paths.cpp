@@ -274,15 +274,22 @@ std::string DosFileSystemImpl::HostPathOf(std::string_view path) {
   return JoinHost(at.hostPath, host);
 }
 
-uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& hostPath) {
+// Resolves a DOS path to an existing entry other than a drive's root: its
+// directory, host name and lstat.  3 for a bad path, 5 for a root.
+uint16_t DosFileSystemImpl::ResolvePath(std::string_view path, DirAt& at, std::string& host,
+                                        struct stat& st) {
   Drive* drive = nullptr;
   std::vector<std::string> parts;
   if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
   if (parts.empty()) return doserr::AccessDenied;
+  return ResolveEntry(*drive, parts, at, host, st);
+}
+
+uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& hostPath) {
   DirAt at;
   std::string host;
   struct stat st;
-  if (const uint16_t err = ResolveEntry(*drive, parts, at, host, st)) return err;
+  if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) return doserr::AccessDenied;
   if (faccessat(at.fd.Get(), host.c_str(), X_OK, AT_EACCESS) != 0) return doserr::AccessDenied;
   hostPath = JoinHost(at.hostPath, host);
