@@ -5,22 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "headless_harness.h"
+#include "survey_runs.h"
 
 namespace {
 
 const std::string kShipped = "CVSUA11030115041413150400141411MARKB";
-const std::string kProgram = CVSU_BINARY_DIR "/cvsu";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+const std::string kProgram = survey_runs::CvsuPath();
+using survey_runs::ReadFile;
 
 // Where the record's marker starts in a program image, or npos.
 size_t MarkerAt(const std::string& image, size_t from = 0) {
@@ -133,13 +128,8 @@ TEST(ColourRecord, RewrittenCopyTakesEffect) {
     SCOPED_TRACE(c.digits);
     testing_support::TempDir bin, tree;
     tree.File("A/X.TXT", 3);
-    std::string image = ReadFile(kProgram);
-    const size_t at = MarkerAt(image);
-    ASSERT_NE(at, std::string::npos);
-    image.replace(at + 5, 26, c.digits);
-    const std::string copy = bin.path() + "/cvsu";
-    std::ofstream(copy, std::ios::binary) << image;
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    const std::string copy = survey_runs::PatchedCopy(bin.path(), c.digits);
+    ASSERT_FALSE(copy.empty());
     const auto r = testing_support::RunProgram(copy, {}, tree.path(), {{"CVSU_KEYS", c.keys}});
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_FALSE(r.snaps.empty());
