@@ -55,8 +55,7 @@ uint16_t BiosReadKey(Machine& m) {
   }
   uint16_t word = 0;
   if (!m.backend->WaitKey(m.screen, m.cursor, IsMonoAdapter(m), word)) {
-    m.backend->ErrorMessage(m.backend->EndOfInputMessage());
-    Exit(m, 3);
+    Exit(m, 3, m.backend->EndOfInputMessage());
   }
   return word;
 }
@@ -119,6 +118,14 @@ void Refresh(Machine& m) { m.backend->Present(m.screen, m.cursor, IsMonoAdapter(
 
 void Exit(Machine& m, int code) {
   m.backend->Shutdown(m.screen, IsMonoAdapter(m));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+void Exit(Machine& m, int code, std::string_view message) {
+  m.backend->Shutdown(m.screen, IsMonoAdapter(m));
+  m.backend->ErrorMessage(message);
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);

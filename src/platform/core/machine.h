@@ -183,6 +183,9 @@ uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine
 // Ends the program: the backend restores the terminal (or appends the last
 // snapshot), then the process exits with the code.
 [[noreturn]] void Exit(Machine& m, int code);
+// Ends the program as Exit does, then tells the message that ended it on
+// standard error, where it stays after the terminal is given back.
+[[noreturn]] void Exit(Machine& m, int code, std::string_view message);
 
 // ---- Start-up -------------------------------------------------------------
 // Parses CVSU_CLOCK ("1991-05-23 21:05"); nothing for a malformed text.
