@@ -106,19 +106,20 @@ void GoEnd(ListCall& c) {
 // ends the call.
 bool HandleKey(ListCall& c, uint16_t word, int16_t& key, bool& escaped) {
   const int scan = word >> 8, ch = word & 0xFF;
+  namespace k = listkey;
   switch (scan) {
-    case 80: c.bar < c.height - 1 ? MoveBar(c, c.bar + 1) : Scroll(c, 1); return false;
-    case 72: c.bar > 0 ? MoveBar(c, c.bar - 1) : Scroll(c, -1); return false;
-    case 81: Scroll(c, c.height); MoveBar(c, c.height - 1); return false;
-    case 73: Scroll(c, -c.height); MoveBar(c, 0); return false;
-    case 71: GoHome(c); return false;
-    case 79: GoEnd(c); return false;
-    case 75: case 77: return false;
-    case 1: key = 0; escaped = true; return true;
-    case 28: key = 13; return true;
+    case k::Down: c.bar < c.height - 1 ? MoveBar(c, c.bar + 1) : Scroll(c, 1); return false;
+    case k::Up: c.bar > 0 ? MoveBar(c, c.bar - 1) : Scroll(c, -1); return false;
+    case k::PgDn: Scroll(c, c.height); MoveBar(c, c.height - 1); return false;
+    case k::PgUp: Scroll(c, -c.height); MoveBar(c, 0); return false;
+    case k::Home: GoHome(c); return false;
+    case k::End: GoEnd(c); return false;
+    case k::Left: case k::Right: return false;
+    case k::ScanEsc: key = k::Esc; escaped = true; return true;
+    case k::ScanEnter: key = k::Enter; return true;
     default: break;
   }
-  if (scan >= 59 && scan <= 78) key = static_cast<int16_t>(scan);
+  if (scan >= k::F1 && scan <= k::LastFunction) key = static_cast<int16_t>(scan);
   else key = static_cast<int16_t>(c.style.ReportScanCodes ? scan : ch);
   return true;
 }

@@ -10,6 +10,18 @@
 
 namespace survey {
 
+// The key codes a list returns (and the scan codes it acts on): Esc and Enter
+// as 0 and 13, the function keys and the files window's keys by scan code.
+namespace listkey {
+constexpr int16_t Esc = 0, Enter = 13;
+constexpr int16_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                  F9 = 67, F10 = 68;
+constexpr int16_t ScanEsc = 1, ScanEnter = 28;
+constexpr int16_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                  PgDn = 81, Ins = 82, Del = 83;
+constexpr int16_t LastFunction = 78;  // scan codes 59..78 are reported as such
+}  // namespace listkey
+
 // What differs between the lists, fixed per list.
 struct ListStyle {
   int IndicatorColumn = 74;   // column of the scroll arrows

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int64_t kMemoryNeeded = 3036;
 constexpr int kFirstBarOffset = 821;  // attribute offset of the map window's first cell
-constexpr int16_t kKeyEsc = 0, kKeyEnter = 13, kKeyF1 = 59, kKeyF2 = 60, kKeyF3 = 61,
-                  kKeyF4 = 62;
+constexpr int16_t kKeyEsc = listkey::Esc, kKeyEnter = listkey::Enter, kKeyF1 = listkey::F1,
+                  kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4;
 
 // Cursor position and shape as the user left them, the screen saved into
 // area 1 and the cursor hidden.

@@ -2,7 +2,10 @@
 // testing whether a drive is ready and selecting a drive.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,5 +31,14 @@ bool KitDriveReady(DosFileSystem& dos, char letter);
 // Makes the drive current when it is ready; gives the number of logical
 // drives (the highest drive letter that is mapped, A = 1).
 int KitSelectDrive(DosFileSystem& dos, char letter);
+
+// The kit's array sort: orders the fixed-size elements of an array by a
+// comparison routine that tells whether a comes before b.  Elements that
+// compare equal keep their order, so a second sort on another key leaves the
+// first key's order within its ties.
+template <typename T, typename Before>
+void KitSortArray(std::span<T> items, Before before) {
+  std::stable_sort(items.begin(), items.end(), before);
+}
 
 }  // namespace pc

@@ -75,3 +75,16 @@ TEST(KitDrives, StatusReadyAndSelect) {
 }
 
 }  // namespace
+
+// The array sort keeps equal elements in their order.
+TEST(KitSortArray, StableOnEqualKeys) {
+  struct Row {
+    int key;
+    char tag;
+  };
+  std::vector<Row> rows{{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {0, 'e'}};
+  pc::KitSortArray(std::span<Row>(rows), [](const Row& a, const Row& b) { return a.key < b.key; });
+  std::string order;
+  for (const Row& r : rows) order += r.tag;
+  EXPECT_EQ(order, "ebdac");
+}
