@@ -354,9 +354,20 @@ uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int
 uint16_t DosFileSystem::Close(uint16_t handle) {
   OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
-  close(f->fd);
+  const int rc = close(f->fd);
+  const int err = errno;
   f->fd = -1;
-  return doserr::Ok;
+  return rc == 0 || err == EINTR ? doserr::Ok : DosErrorOf(err, doserr::AccessDenied);
+}
+
+uint16_t DosFileSystem::Commit(uint16_t handle) {
+  const OpenFile* f = impl_->FileOf(handle);
+  if (f == nullptr) return doserr::InvalidHandle;
+  return fsync(f->fd) == 0 ? doserr::Ok : DosErrorOf(errno, doserr::AccessDenied);
+}
+
+uint16_t DosFileSystem::Rename(std::string_view from, std::string_view to, bool replace) {
+  return Guarded([&] { return impl_->Rename(from, to, replace); });
 }
 
 std::string DosFileSystem::HostPathOf(std::string_view path) {

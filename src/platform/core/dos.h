@@ -25,8 +25,10 @@ constexpr uint16_t InvalidHandle = 6;
 constexpr uint16_t NotEnoughMemory = 8;
 constexpr uint16_t BadFormat = 11;
 constexpr uint16_t InvalidDrive = 15;
+constexpr uint16_t NotSameDevice = 17;
 constexpr uint16_t NoMoreFiles = 18;
 constexpr uint16_t SeekError = 25;
+constexpr uint16_t DiskFull = 39;
 }  // namespace doserr
 
 // Attribute bits of a directory entry.
@@ -59,6 +61,11 @@ enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
 class DosFileSystemImpl;
+class DosFileSystem;
+
+// Writes all count bytes or fails: a write that stops short without an
+// error code (as DOS reports a full disk) gives 39.
+uint16_t WriteAll(DosFileSystem& dos, uint16_t handle, const void* buf, uint32_t count);
 
 // The DOS file services of one machine.  Paths are DOS paths: an optional
 // drive ("C:"), then components separated by "\" or "/", relative to the
@@ -102,6 +109,17 @@ class DosFileSystem {
   uint16_t Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& done);
   uint16_t Seek(uint16_t handle, int64_t offset, SeekFrom from, int64_t& pos);
   uint16_t Close(uint16_t handle);
+  // Commits a file's data to the disk (DOS function 68h): 0, or the error
+  // (39 when the disk is full).
+  uint16_t Commit(uint16_t handle);
+
+  // Renames a file within its drive (DOS function 56h).  With replace, an
+  // existing regular file of the new name is replaced in one step, so the
+  // name never means a half-written file; without it that gives 5.  2 when
+  // from is missing, 3 for a missing path, 5 for a directory, a read-only or
+  // non-regular entry, 17 across drives.  A new name is spelled on the host
+  // as given, as Create does.
+  uint16_t Rename(std::string_view from, std::string_view to, bool replace = false);
 
   // The host path behind a DOS path to an existing entry, for handing to a
   // host program; empty when it names nothing.

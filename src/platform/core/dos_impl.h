@@ -90,6 +90,7 @@ class DosFileSystemImpl {
   uint16_t Delete(std::string_view path);
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
+  uint16_t Rename(std::string_view from, std::string_view to, bool replace);
   OpenFile* FileOf(uint16_t handle);
   uint16_t AddFile(int fd, OpenMode mode, uint16_t& handle);
   std::string HostPathOf(std::string_view path);

@@ -73,6 +73,7 @@ uint16_t DosErrorOf(int err, uint16_t missing) {
     case ENOENT: case ENOTDIR: case ELOOP: case ENAMETOOLONG: return missing;
     case EMFILE: case ENFILE: return doserr::TooManyOpenFiles;
     case ENOMEM: return doserr::NotEnoughMemory;
+    case ENOSPC: case EDQUOT: case EFBIG: return doserr::DiskFull;
     default: return doserr::AccessDenied;
   }
 }

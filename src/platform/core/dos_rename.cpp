@@ -1,0 +1,78 @@
+// Renaming a file within its drive, and writing a buffer whole: what a
+// program needs to put a finished file in place of an old one.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/dos.h"
+#include "platform/core/dos_impl.h"
+
+namespace pc {
+
+namespace {
+
+// renameat2 with RENAME_NOREPLACE where it is wanted; the C library may
+// not wrap it, so it goes through the system call.
+int RenameAt(int fromDir, const char* from, int toDir, const char* to, bool replace) {
+  const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
+  return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+// Only a writable regular file may be renamed or replaced.
+bool Renamable(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
+}
+
+}  // namespace
+
+// Resolves both names, then renames on the host: over the file the new DOS
+// name already means (with replace), or to the new name as spelled.
+uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, bool replace) {
+  DirAt fromAt;
+  std::string fromHost;
+  struct stat st;
+  if (const uint16_t err = ResolvePath(from, fromAt, fromHost, st)) return err;
+  if (!Renamable(st)) return doserr::AccessDenied;
+  Drive* fromDrive = nullptr;
+  Drive* drive = nullptr;
+  std::vector<std::string> fromParts, parts;
+  dosname::Fcb name;
+  Parse(from, fromDrive, fromParts);
+  if (Parse(to, drive, parts) != 0) return doserr::PathNotFound;
+  if (drive != fromDrive) return doserr::NotSameDevice;
+  if (parts.empty()) return doserr::AccessDenied;
+  if (!dosname::ParseDosName(parts.back(), name)) return doserr::PathNotFound;
+  DirAt at;
+  if (const uint16_t err = Walk(*drive, parts, parts.size() - 1, at)) return err;
+  if (at.foreign) return doserr::AccessDenied;
+  std::string host;
+  const uint16_t found = Lookup(at, parts.back(), host);
+  if (found == doserr::Ok) {
+    if (!replace) return doserr::AccessDenied;
+    if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+    if (!Renamable(st)) return doserr::AccessDenied;
+  } else if (found != doserr::FileNotFound) {
+    return found;
+  } else {
+    host = parts.back();
+    if (host.back() == '.') host.pop_back();
+    replace = false;  // the spelled name must not stand for a file the map knows otherwise
+  }
+  if (RenameAt(fromAt.fd.Get(), fromHost.c_str(), at.fd.Get(), host.c_str(), replace) != 0)
+    return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 2);
+  if (found != doserr::Ok) MapOf(at).Claim(name, dosname::HashName(host));
+  return doserr::Ok;
+}
+
+uint16_t WriteAll(DosFileSystem& dos, uint16_t handle, const void* buf, uint32_t count) {
+  if (count == 0) return doserr::Ok;  // a write of nothing would truncate
+  uint32_t done = 0;
+  if (const uint16_t err = dos.Write(handle, buf, count, done)) return err;
+  return done == count ? doserr::Ok : doserr::DiskFull;
+}
+
+}  // namespace pc
