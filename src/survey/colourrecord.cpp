@@ -1,20 +1,9 @@
-// The colour record: its one copy in the executable, read back from the
-// loaded image, and its decoding into the colour set.
+// The colour record's format: its decoding into the colour set, and the
+// search for its marker in the survey program's file.  The record itself
+// lives in ownrecord.cpp, which only the survey program links.
 #include "survey/colourrecord.h"
 
 #include <optional>
-
-// The record as shipped.  It lives in a section of its own, which the link
-// of the survey program places at a fixed file offset; the configurator
-// rewrites its digits in the file.  It is given in assembly so that this is
-// the only copy of the marker: the compiler knows nothing of its value, so
-// it is neither folded into code nor repeated in the debugging information.
-asm(".pushsection .cvsu_colour, \"a\"\n"
-    "cvsu_colour_record:\n"
-    "  .ascii \"CVSUA11030115041413150400141411MARKB\"\n"
-    ".popsection\n");
-extern "C" __attribute__((visibility("hidden")))
-const char cvsu_colour_record[survey::kRecordLength];
 
 namespace survey {
 
@@ -50,15 +39,6 @@ std::optional<int> ReadNumber(std::string_view text) {
 
 }  // namespace
 
-// Copies the record out of the mapped image through a volatile pointer, so
-// that the bytes are those of the file as loaded, never a folded constant.
-std::string ReadOwnColourRecord() {
-  const volatile char* const image = cvsu_colour_record;
-  std::string record(kRecordLength, ' ');
-  for (int i = 0; i < kRecordLength; ++i) record[i] = image[i];
-  return record;
-}
-
 // Slot k is the pair at positions 2k+4 and 2k+5.  A pair that does not read
 // as a number, or reads as a negative one (no slot can hold it), fails.
 bool DecodeColourRecord(std::string_view record, ColourSet& set) {
@@ -71,6 +51,13 @@ bool DecodeColourRecord(std::string_view record, ColourSet& set) {
   }
   set = decoded;
   return true;
+}
+
+long FindRecordMarker(std::string_view bytes, long from, long to) {
+  const long size = static_cast<long>(bytes.size());
+  for (long p = from < 0 ? 0 : from; p <= to && p + kRecordMarkerLength <= size; ++p)
+    if (StartsWithRecordMarker(bytes.substr(static_cast<size_t>(p)))) return p;
+  return -1;
 }
 
 }  // namespace survey

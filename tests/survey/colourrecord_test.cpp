@@ -17,9 +17,11 @@ const std::string kShipped = "CVSUA11030115041413150400141411MARKB";
 const std::string kProgram = survey_runs::CvsuPath();
 using survey_runs::ReadFile;
 
-// Where the record's marker starts in a program image, or npos.
+// Where the record's marker starts anywhere in a program image, or npos.
 size_t MarkerAt(const std::string& image, size_t from = 0) {
-  return image.find(std::string(survey::kRecordMarkerHead) + survey::kRecordMarkerTail, from);
+  const long at = survey::FindRecordMarker(image, static_cast<long>(from),
+                                           static_cast<long>(image.size()));
+  return at < 0 ? std::string::npos : static_cast<size_t>(at);
 }
 
 // The attribute most cells of a snapshot have.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_harness.h"
+#include "survey/colourrecord.h"
 
 namespace survey_runs {
 
@@ -28,10 +29,10 @@ inline std::string ReadFile(const std::string& path) {
 // Offset of the colour record's marker in the executable's bytes; -1 when it
 // is missing or found more than once.
 inline long MarkerOffset(const std::string& image) {
-  const size_t first = image.find("CVSU" "A");
-  if (first == std::string::npos || image.find("CVSU" "A", first + 1) != std::string::npos)
-    return -1;
-  return static_cast<long>(first);
+  const long end = static_cast<long>(image.size());
+  const long first = survey::FindRecordMarker(image, 0, end);
+  if (first < 0 || survey::FindRecordMarker(image, first + 1, end) >= 0) return -1;
+  return first;
 }
 
 // A copy of the program in dir with the 26 digits after the marker replaced.
