@@ -1,8 +1,9 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# The two commands a newcomer needs: `make run` and `make test`; `make runcol`
+# sets the built cvsu's colours.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run runcol test bench clean
 
 all: build
 
@@ -17,6 +18,10 @@ build: setup $(BUILD)/CMakeCache.txt
 
 run: build
 	@if [ -x $(BUILD)/cvsu ]; then $(BUILD)/cvsu; else echo "cvsu is not built yet"; fi
+
+# The colour configurator works on the cvsu in its current directory.
+runcol: build
+	@if [ -x $(BUILD)/cvsucol ]; then cd $(BUILD) && ./cvsucol; else echo "cvsucol is not built yet"; fi
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
