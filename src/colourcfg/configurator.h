@@ -9,6 +9,7 @@
 #include "colourcfg/patcher.h"
 #include "platform/core/machine.h"
 #include "screenutil/screenutil.h"
+#include "survey/colourrecord.h"
 
 namespace colourcfg {
 
@@ -28,7 +29,7 @@ struct Configurator {
   TargetFile target;
   bool MonochromeScreen = false;
   // The digit field of the colour record, filled by position.
-  std::string ColourDigits = std::string(26, '0');
+  std::string ColourDigits = std::string(survey::kRecordDigitsLength, '0');
   int ElementNumber = 1;  // 1..8, selects the sample's text
   int MainBg = 0;         // background chosen for the main screen
   int HelpBg = 0;         // background chosen for the help screen

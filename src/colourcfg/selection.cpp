@@ -3,7 +3,6 @@
 #include <string>
 
 #include "colourcfg/configurator.h"
-#include "survey/colourrecord.h"
 
 namespace colourcfg {
 
