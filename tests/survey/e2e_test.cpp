@@ -175,7 +175,8 @@ TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
 
   t.Type("clear; " + cvsu + " >&-; echo CVSU-EXIT=$?; stty -a");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
-  const pid_t program = ChildOf(std::atoi(t.Run("display-message -p -t e2e '#{pane_pid}'").c_str()));
+  const std::string shell = t.Run("display-message -p -t e2e '#{pane_pid}'");
+  const pid_t program = ChildOf(std::atoi(shell.c_str()));
   ASSERT_GT(program, 0);
   kill(program, SIGUSR1);
   ASSERT_TRUE(t.WaitFor("CVSU-EXIT=138")) << t.last;

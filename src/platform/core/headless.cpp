@@ -176,8 +176,9 @@ std::string Printable(std::string_view text) {
 bool CheckClockSetting(std::string& error) {
   const char* clock = std::getenv("CVSU_CLOCK");
   if (clock == nullptr || *clock == 0 || ParseClock(clock)) return true;
-  error = "CVSU_CLOCK: not a valid date and time: " + Printable(clock) + " (want YYYY-MM-DD HH:MM, years " +
-          std::to_string(kFirstClockYear) + ".." + std::to_string(kLastClockYear) + ")";
+  error = "CVSU_CLOCK: not a valid date and time: " + Printable(clock) +
+          " (want YYYY-MM-DD HH:MM, years " + std::to_string(kFirstClockYear) + ".." +
+          std::to_string(kLastClockYear) + ")";
   return false;
 }
 
@@ -193,7 +194,8 @@ MachineConfig ConfigFromEnvironment(bool terminalHasColour) {
   c.hostPath = Env("PATH");
   const std::string adapter = Env("CVSU_ADAPTER");
   c.mono = !terminalHasColour || *Env("NO_COLOR") != 0 || adapter == "mono";
-  if (const char* clock = std::getenv("CVSU_CLOCK"); clock && *clock) c.fixedClock = ParseClock(clock);
+  const char* clock = std::getenv("CVSU_CLOCK");
+  if (clock != nullptr && *clock != 0) c.fixedClock = ParseClock(clock);
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) c.executable.assign(buf, static_cast<size_t>(n));
   return c;

@@ -40,12 +40,14 @@ std::unique_ptr<Machine> StartMachine() {
   if (const char* keys = std::getenv("CVSU_KEYS")) {
     std::vector<ScriptStep> steps;
     std::string bad;
-    if (!ParseKeyScript(keys, steps, bad)) Refuse("CVSU_KEYS: unknown key name " + Printable(bad), 2);
+    if (!ParseKeyScript(keys, steps, bad))
+      Refuse("CVSU_KEYS: unknown key name " + Printable(bad), 2);
     const char* snapSetting = std::getenv("CVSU_SNAP");
     const std::string snap = snapSetting ? snapSetting : "";
     if (!snap.empty() && !CheckSnapFile(snap, error)) Refuse(error, 1);
     MachineConfig config = ConfigFromEnvironment(true);
-    auto backend = MakeHeadlessBackend(std::move(steps), snap, GraphicsFromEnvironment(config.mono));
+    auto backend =
+        MakeHeadlessBackend(std::move(steps), snap, GraphicsFromEnvironment(config.mono));
     return std::make_unique<Machine>(config, std::move(backend));
   }
   bool hasColour = true;

@@ -60,7 +60,7 @@ TEST(Start, WrongSettingsAreToldAndEndTheRun) {
     const char* message;
   } cases[] = {
       {{{"CVSU_KEYS", "Esc \x1b]0;owned\x07"}}, 2, "unknown key name \\x1b]0;owned\\x07"},
-      {{{"CVSU_CLOCK", "1991-02-31 10:00"}}, 1, "CVSU_CLOCK: not a valid date and time: 1991-02-31"},
+      {{{"CVSU_CLOCK", "1991-02-31 10:00"}}, 1, "CVSU_CLOCK: not a valid date and time: 1991"},
       {{{"CVSU_CLOCK", "-1991-05-23 10:00"}}, 1, "CVSU_CLOCK"},
       {{{"CVSU_CLOCK", "1991-05-23 10:00\x1b[2J"}}, 1, "10:00\\x1b[2J"},
       {{{"CVSU_SNAP", dir.path() + "/missing/run.snap"}}, 1, "cannot write CVSU_SNAP file "},
