@@ -40,7 +40,7 @@ void LoadColours(Program& p) {
   if (p.MonochromeScreen) return;
   if (!DecodeColourRecord(ReadOwnColourRecord(), p.colours)) {
     pc::WriteLn(p.m, "illegal colorset");
-    pc::Exit(p.m, 0);
+    pc::Exit(p.m, 0, "illegal colorset");
   }
   p.su.colours.NormalFg = static_cast<int16_t>(p.colours.slot[1]);
   p.su.colours.HintBg = static_cast<int16_t>(p.colours.slot[2]);
@@ -139,9 +139,10 @@ int64_t LargestFreeBlock(int64_t want) {
 
 void CheckMemory(pc::Machine& m, int64_t largest) {
   if (largest >= kMemoryNeeded) return;
-  pc::WriteLn(m, "not enough memory available need " + std::to_string(kMemoryNeeded - largest) +
-                     " bytes!");
-  pc::Exit(m, 0);
+  const std::string message = "not enough memory available need " +
+                              std::to_string(kMemoryNeeded - largest) + " bytes!";
+  pc::WriteLn(m, message);
+  pc::Exit(m, 0, message);
 }
 
 void ChooseDrive(Program& p, const std::vector<std::string>& args) {

@@ -1,6 +1,8 @@
 // The survey program in a real terminal (tmux at 80x25): title screen,
 // map, cursor keys, a drive argument, and the shell's screen and directory
-// back after Esc.
+// back after Esc; what ends the program stays on the shell; standard output
+// on a file.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,8 +10,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <string>
 
+#include "survey/startup.h"
 #include "survey_runs.h"
 
 namespace {
@@ -54,6 +59,22 @@ class Tmux {
 
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
+// The one child process of pid (the program a shell runs), or 0.
+pid_t ChildOf(pid_t pid) {
+  const std::string p = std::to_string(pid);
+  std::ifstream children("/proc/" + p + "/task/" + p + "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
+// A shell in tmux at 80x25 in dir, with a "$ " prompt, ready for commands.
+void StartShell(Tmux& t, const std::string& dir) {
+  t.Run("new-session -d -s e2e -x 80 -y 25 -c " + dir +
+        " 'env PS1=\"$ \" bash --norc --noprofile'");
+  ASSERT_TRUE(t.WaitFor("$")) << t.last;
+}
+
 TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempDir tree, other;
@@ -61,9 +82,7 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   tree.File("DIR101/A.TXT", 1234);
   other.Dir("ONDRIVED");
   Tmux t;
-  t.Run("new-session -d -s e2e -x 80 -y 25 -c " + tree.path() +
-        " 'env PS1=\"$ \" bash --norc --noprofile'");
-  ASSERT_TRUE(t.WaitFor("$")) << t.last;
+  StartShell(t, tree.path());
   t.Type("echo SHELL-MARKER-$((6*7))");
   ASSERT_TRUE(t.WaitFor("SHELL-MARKER-42")) << t.last;
   const std::string cvsu = survey_runs::CvsuPath();
@@ -104,6 +123,66 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
   t.Type("pwd");
   ASSERT_TRUE(t.WaitFor(tree.path())) << t.last;
+}
+
+// The messages that end the program go to standard error as well as to the
+// screen, also in headless runs.
+TEST(EndToEnd, StopMessagesGoToStandardError) {
+  testing_support::TempDir t, bin;
+  survey_runs::WorkedExample(t);
+  const std::string copy = survey_runs::PatchedCopy(bin.path(), "110301150414131504001414A1");
+  const auto colours = survey_runs::Run(t.path(), "", {}, {}, copy);
+  EXPECT_EQ(colours.exitCode, 0);
+  EXPECT_EQ(colours.errors, "illegal colorset\n");
+  const auto memory = testing_support::RunHeadless(
+      "", {}, [](pc::Machine& m) { survey::CheckMemory(m, 1000); });
+  EXPECT_EQ(memory.exitCode, 0);
+  EXPECT_EQ(memory.errors, "not enough memory available need 2036 bytes!\n");
+}
+
+// After the terminal is given back, the message that ended the program
+// stands on the shell's screen.
+TEST(EndToEnd, IllegalColourSetShowsOnTheShell) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TempDir tree, bin;
+  tree.Dir("SOMEDIR");
+  const std::string copy = survey_runs::PatchedCopy(bin.path(), "110301150414131504001414A1");
+  Tmux t;
+  StartShell(t, tree.path());
+  t.Type(copy + "; echo CVSU-EXIT=$?");
+  ASSERT_TRUE(t.WaitFor("CVSU-EXIT=0")) << t.last;
+  EXPECT_NE(t.last.find("illegal colorset"), std::string::npos) << t.last;
+  EXPECT_EQ(t.last.find("Reading :"), std::string::npos) << "screen not given back\n" << t.last;
+}
+
+// Standard output on a file: the program draws on the terminal all the
+// same, leaves the file empty, and a signal still gives the shell back.
+TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TempDir tree, out;
+  tree.Dir("SOMEDIR");
+  const std::string file = out.path() + "/screen.txt";
+  const std::string cvsu = survey_runs::CvsuPath();
+  Tmux t;
+  StartShell(t, tree.path());
+  t.Type(cvsu + " >" + file + "; echo CVSU-EXIT=$?");
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("SOMEDIR")) << t.last;
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("CVSU-EXIT=0")) << t.last;
+  EXPECT_EQ(survey_runs::ReadFile(file), "");
+
+  t.Type("clear; " + cvsu + " >&-; echo CVSU-EXIT=$?; stty -a");
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  const std::string shell = t.Run("display-message -p -t e2e '#{pane_pid}'");
+  const pid_t program = ChildOf(std::atoi(shell.c_str()));
+  ASSERT_GT(program, 0);
+  kill(program, SIGUSR1);
+  ASSERT_TRUE(t.WaitFor("CVSU-EXIT=138")) << t.last;
+  ASSERT_TRUE(t.WaitFor("echoke")) << t.last;  // stty -a has finished
+  EXPECT_TRUE(std::regex_search(t.last, std::regex("(^|\\s)icanon(\\s|$)"))) << t.last;
+  EXPECT_TRUE(std::regex_search(t.last, std::regex("(^|\\s)echo(\\s|$)"))) << t.last;
 }
 
 }  // namespace

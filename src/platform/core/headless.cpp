@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/cp437.h"
@@ -27,6 +29,22 @@ constexpr NamedKey kNamedKeys[] = {
     {"Del", key::Del},       {"ShiftF1", key::ShiftF1},   {"CtrlHome", key::CtrlHome},
     {"CtrlEnd", key::CtrlEnd}, {"CtrlPgUp", key::CtrlPgUp}, {"CtrlPgDn", key::CtrlPgDn},
 };
+
+// Appends text to the snapshot file at path; false with the reason in error.
+bool AppendToSnapFile(const std::string& path, std::string_view text, std::string& error) {
+  errno = 0;
+  FILE* f = std::fopen(path.c_str(), "ab");
+  bool ok = f != nullptr;
+  if (ok) {
+    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) {
+    error = "cannot write CVSU_SNAP file " + Printable(path) + ": " +
+            (errno != 0 ? std::strerror(errno) : "write failed");
+  }
+  return ok;
+}
 
 class HeadlessBackend : public Backend {
  public:
@@ -54,12 +72,16 @@ class HeadlessBackend : public Backend {
   GraphicsAdapter Graphics() const override { return graphics_; }
 
  private:
+  // Appends the screen to the snapshot file; a snapshot that cannot be
+  // written ends the run with exit code 1, for a test must not read a file
+  // that lacks it.
   void AppendSnapshot(const Screen& screen) {
     if (snapPath_.empty()) return;
-    if (FILE* f = std::fopen(snapPath_.c_str(), "ab")) {
-      const std::string text = FormatSnapshot(screen);
-      std::fwrite(text.data(), 1, text.size(), f);
-      std::fclose(f);
+    const std::string text = FormatSnapshot(screen);
+    std::string error;
+    if (!AppendToSnapFile(snapPath_, text, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
     }
   }
 
@@ -133,6 +155,37 @@ std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std:
   return std::make_unique<HeadlessBackend>(std::move(steps), std::move(snapPath), graphics);
 }
 
+std::string Printable(std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b < 0x20 || b >= 0x7F) {
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool CheckClockSetting(std::string& error) {
+  const char* clock = std::getenv("CVSU_CLOCK");
+  if (clock == nullptr || *clock == 0 || ParseClock(clock)) return true;
+  error = "CVSU_CLOCK: not a valid date and time: " + Printable(clock) +
+          " (want YYYY-MM-DD HH:MM, years " + std::to_string(kFirstClockYear) + ".." +
+          std::to_string(kLastClockYear) + ")";
+  return false;
+}
+
+bool CheckSnapFile(const std::string& path, std::string& error) {
+  return AppendToSnapFile(path, {}, error);
+}
+
 MachineConfig ConfigFromEnvironment(bool terminalHasColour) {
   MachineConfig c;
   char buf[4096];
@@ -141,7 +194,8 @@ MachineConfig ConfigFromEnvironment(bool terminalHasColour) {
   c.hostPath = Env("PATH");
   const std::string adapter = Env("CVSU_ADAPTER");
   c.mono = !terminalHasColour || *Env("NO_COLOR") != 0 || adapter == "mono";
-  if (const char* clock = std::getenv("CVSU_CLOCK")) c.fixedClock = ParseClock(clock);
+  const char* clock = std::getenv("CVSU_CLOCK");
+  if (clock != nullptr && *clock != 0) c.fixedClock = ParseClock(clock);
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) c.executable.assign(buf, static_cast<size_t>(n));
   return c;

@@ -30,9 +30,24 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptStep>& steps, std
 std::string FormatSnapshot(const Screen& screen);
 
 // A backend that feeds the script's keys one at a time, only when the program
-// waits for a key, and appends snapshots to snapPath (if not empty).
+// waits for a key, and appends snapshots to snapPath (if not empty).  A
+// snapshot that cannot be written ends the process with a message and exit
+// code 1.
 std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
                                              GraphicsAdapter graphics);
+
+// A setting's text as a message may show it: control bytes, bytes past
+// ASCII and the backslash escaped (\x1b, \\), so that nothing from outside
+// acts on the terminal the message goes to.
+std::string Printable(std::string_view text);
+
+// False, with the message in error, when CVSU_CLOCK is set (not empty) and
+// is no valid date and time.
+bool CheckClockSetting(std::string& error);
+
+// Whether snapshots can be appended to the file at path (it is created when
+// missing); false with "cannot write CVSU_SNAP file ...: reason" in error.
+bool CheckSnapFile(const std::string& path, std::string& error);
 
 // The machine settings from the environment: C: is the working directory,
 // CVSU_DRIVES, PATH, CVSU_CLOCK, and a monochrome adapter with NO_COLOR or

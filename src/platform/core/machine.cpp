@@ -88,16 +88,46 @@ DateTime Now(const Machine& m) {
   return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+namespace {
+
+// Reads between minDigits and maxDigits decimal digits at text[at...],
+// moving at past them.
+bool ReadNumber(std::string_view text, size_t& at, size_t minDigits, size_t maxDigits, int& value) {
+  size_t n = 0;
+  value = 0;
+  while (at < text.size() && n < maxDigits && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at++] - '0');
+    ++n;
+  }
+  return n >= minDigits;
+}
+
+// Whether text[at] is the separator c; moves past it.
+bool ReadSeparator(std::string_view text, size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
 std::optional<DateTime> ParseClock(std::string_view text) {
   DateTime d;
-  const std::string s(text);
-  char dash1 = 0, dash2 = 0, colon = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c%d %d%c%d", &d.year, &dash1, &d.month, &dash2, &d.day,
-                  &d.hour, &colon, &d.minute) != 8)
+  size_t at = 0;
+  if (!ReadNumber(text, at, 4, 4, d.year) || !ReadSeparator(text, at, '-') ||
+      !ReadNumber(text, at, 1, 2, d.month) || !ReadSeparator(text, at, '-') ||
+      !ReadNumber(text, at, 1, 2, d.day) || !ReadSeparator(text, at, ' ') ||
+      !ReadNumber(text, at, 1, 2, d.hour) || !ReadSeparator(text, at, ':') ||
+      !ReadNumber(text, at, 1, 2, d.minute) || at != text.size())
     return std::nullopt;
-  if (dash1 != '-' || dash2 != '-' || colon != ':') return std::nullopt;
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 ||
-      d.minute < 0 || d.minute > 59)
+  if (d.year < kFirstClockYear || d.year > kLastClockYear || d.month < 1 || d.month > 12 ||
+      d.day < 1 || d.day > DaysInMonth(d.year, d.month) || d.hour > 23 || d.minute > 59)
     return std::nullopt;
   return d;
 }

@@ -188,7 +188,11 @@ uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine
 [[noreturn]] void Exit(Machine& m, int code, std::string_view message);
 
 // ---- Start-up -------------------------------------------------------------
-// Parses CVSU_CLOCK ("1991-05-23 21:05"); nothing for a malformed text.
+// The years a fixed clock may show: those a DOS date can be set to.
+constexpr int kFirstClockYear = 1980, kLastClockYear = 2099;
+// Parses CVSU_CLOCK ("1991-05-23 21:05": a four-digit year, one or two
+// digits for the rest); nothing for a malformed text, a date that does not
+// exist (1991-02-31), a year outside the DOS range or a time past 23:59.
 std::optional<DateTime> ParseClock(std::string_view text);
 
 }  // namespace pc

@@ -8,12 +8,21 @@
 
 namespace pc {
 
-// Builds the machine from the environment.  A key script with an unknown key
-// name ends the process with a message and exit code 2.
+// Opens /dev/null onto each closed standard descriptor (0, 1, 2), so that
+// no file or directory the program opens later takes one of their places.
+// Without /dev/null the process ends at once with exit code 1.
+void GuardStandardDescriptors();
+
+// Builds the machine from the environment, first guarding the standard
+// descriptors.  A key script with an unknown key name ends the process with
+// a message and exit code 2; an invalid CVSU_CLOCK, or a CVSU_SNAP file that
+// cannot be written, with a message and exit code 1.
 std::unique_ptr<Machine> StartMachine();
 
-// The terminal backend (ncursesw).  hasColour tells whether the terminal
-// shows colours; the backend takes the terminal over at once.
+// The terminal backend (ncursesw), drawn on standard output when it is a
+// terminal and on /dev/tty otherwise; with no terminal at all the process
+// ends with a message and exit code 1.  hasColour tells whether the
+// terminal shows colours; the backend takes the terminal over at once.
 std::unique_ptr<Backend> MakeTerminalBackend(bool& hasColour);
 
 }  // namespace pc

@@ -11,11 +11,13 @@
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/core/cp437.h"
+#include "platform/core/headless.h"
 #include "platform/term/keydecoder.h"
 #include "platform/term/look.h"
 #include "platform/term/sigrestore.h"
@@ -59,12 +61,13 @@ struct Frame {
   bool mono = false;
 };
 
-// The escape strings that take a terminal out of screen mode.
+// The escape strings that take a terminal out of screen mode, without the
+// padding marks that only curses' output routine understands.
 std::string RestoreEscapes() {
   std::string out;
   for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) {
     const char* s = tigetstr(const_cast<char*>(name));
-    if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += s;
+    if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += WithoutPadding(s);
   }
   return out;
 }
@@ -361,7 +364,7 @@ std::unique_ptr<Backend> OpenTerminalBackend(const TerminalIo& io, bool& hasColo
   if (term == nullptr) {
     if (io.catchSignals) DisarmSignalRestore();
     const char* type = io.type.empty() ? std::getenv("TERM") : io.type.c_str();
-    error = std::string("cannot use the terminal (TERM=") + (type ? type : "") + ")";
+    error = "cannot use the terminal (TERM=" + Printable(type ? type : "") + ")";
     return nullptr;
   }
   set_term(term);
@@ -371,9 +374,37 @@ std::unique_ptr<Backend> OpenTerminalBackend(const TerminalIo& io, bool& hasColo
   return std::make_unique<TerminalBackend>(term, io);
 }
 
+namespace {
+
+// The terminal to draw on: standard input and output when standard output
+// is a terminal, else the process's terminal (/dev/tty) for both, opened
+// for the rest of the run.  False, with the reason in error, when there is
+// no terminal at all.
+bool ChooseTerminal(TerminalIo& io, std::string& error) {
+  if (isatty(STDOUT_FILENO)) return true;
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  FILE* out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  FILE* in = out != nullptr ? fdopen(fcntl(fd, F_DUPFD_CLOEXEC, 0), "r") : nullptr;
+  if (in == nullptr) {
+    error = std::string("no terminal: standard output is not a terminal and /dev/tty cannot be "
+                        "opened (") + std::strerror(errno) + ")";
+    return false;
+  }
+  io.in = in;
+  io.out = out;
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Backend> MakeTerminalBackend(bool& hasColour) {
   std::string error;
-  auto backend = OpenTerminalBackend(TerminalIo{}, hasColour, error);
+  TerminalIo io;
+  if (!ChooseTerminal(io, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  auto backend = OpenTerminalBackend(io, hasColour, error);
   if (!backend) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);

@@ -111,8 +111,31 @@ TEST(Headless, ClockSetting) {
   EXPECT_EQ(d.day, 2);
   EXPECT_EQ(d.hour, 0);
   EXPECT_EQ(d.minute, 30);
-  for (const char* bad : {"", "1991-05-23", "1991-13-01 10:00", "1991/05/23 10:00", "1991-05-23 24:00"})
+  for (const char* good : {"1980-01-01 00:00", "2099-12-31 23:59", "1992-02-29 12:00",
+                           "2000-02-29 12:00", "1991-5-3 9:05"})
+    EXPECT_TRUE(pc::ParseClock(good)) << good;
+  for (const char* bad :
+       {"", "1991-05-23", "1991-13-01 10:00", "1991/05/23 10:00", "1991-05-23 24:00",
+        "1991-02-31 10:00", "1991-02-29 10:00", "1900-02-29 10:00", "1991-04-31 10:00",
+        "-1991-05-23 10:00", "1979-12-31 23:59", "2100-01-01 00:00", "0000-01-01 00:00",
+        "1991-05-23 10:60", "1991-00-10 10:00", "1991-05-00 10:00", "1991-05-23 10:00x",
+        "1991-05-23  10:00", " 1991-05-23 10:00", "1991-+5-23 10:00", "91-05-23 10:00"})
     EXPECT_FALSE(pc::ParseClock(bad)) << bad;
+}
+
+// Settings shown in messages: control bytes and bytes past ASCII escaped.
+TEST(Headless, SettingsAreShownPrintable) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"xterm-256color", "xterm-256color"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\there\r\n\x7f", "tab\\x09here\\x0d\\x0a\\x7f"},
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // a C1 control in UTF-8
+      {"back\\x1b", "back\\\\x1b"},    // a literal backslash stays unambiguous
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::Printable(c.in), c.out) << c.out;
 }
 
 }  // namespace

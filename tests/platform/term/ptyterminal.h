@@ -70,6 +70,9 @@ class PtyTerminal {
     return got.substr(0, got.find(marker));
   }
 
+  // The master side: what the terminal's user sees and types.
+  int Master() const { return master_; }
+
   // Types bytes as the terminal's keyboard would.
   void Type(std::string_view bytes) {
     if (write(master_, bytes.data(), bytes.size()) < 0) return;

@@ -114,12 +114,17 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsTheNotice) {
 }
 
 TEST_F(TerminalBackendTest, RefusesTerminalsThatCannotShowAScreen) {
-  for (const char* type : {"dumb", "no-such-terminal"}) {
+  const std::pair<const char*, const char*> types[] = {
+      {"dumb", "dumb"},
+      {"no-such-terminal", "no-such-terminal"},
+      {"x\x1b]2;owned\x07", "x\\x1b]2;owned\\x07"},  // shown escaped, never sent raw
+  };
+  for (const auto& [type, shown] : types) {
     PtyTerminal bad(80, 25);
     bool hasColour = false;
     std::string error;
     EXPECT_EQ(pc::OpenTerminalBackend(bad.Io(type), hasColour, error), nullptr) << type;
-    EXPECT_NE(error.find(type), std::string::npos) << error;
+    EXPECT_NE(error.find(shown), std::string::npos) << error;
   }
 }
 

@@ -68,16 +68,19 @@ std::vector<std::string> Chars(const std::string& line) {
 }
 
 // A tmux server of its own with one pane running a shell script that
-// prints a marker, runs the demo and then shows how it left the terminal.
+// prints a marker, runs the demo (its standard output redirected as given)
+// and then shows how it left the terminal.
 class TmuxPane {
  public:
-  TmuxPane(int cols, int rows, const std::string& term) {
+  TmuxPane(int cols, int rows, const std::string& term, const std::string& redirect = "") {
     static std::atomic<int> counter{0};
     socket_ = "cvsu-term-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     const std::string script = dir_.path() + "/run.sh";
     std::ofstream(script) << "trap : INT QUIT\n"
+                          << "ulimit -c 0\n"
                           << "echo MARKER-BEFORE\n"
-                          << "TERM=" << term << " " << CVSU_BINARY_DIR << "/termdemo\n"
+                          << "TERM=" << term << " " << CVSU_BINARY_DIR << "/termdemo " << redirect
+                          << "\n"
                           << "echo DEMO-EXIT=$?\n"
                           << "stty -a\n"
                           << "exec sleep 600\n";
@@ -183,8 +186,8 @@ TEST_P(TmuxDemo, CtrlCGivesTheTerminalBack) {
   ExpectShellRestored(pane, 130);
 }
 
-TEST_P(TmuxDemo, TermHangupAndQuitGiveTheTerminalBack) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+TEST_P(TmuxDemo, EndingSignalsGiveTheTerminalBack) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGABRT}) {
     TmuxPane pane(80, 25, GetParam());
     ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
     const pid_t demo = pane.DemoPid();
@@ -192,6 +195,26 @@ TEST_P(TmuxDemo, TermHangupAndQuitGiveTheTerminalBack) {
     kill(demo, sig);
     ExpectShellRestored(pane, 128 + sig);
   }
+}
+
+// Standard output on a file, or closed: the demo draws on the terminal all
+// the same, and nothing lands in the file.
+TEST_P(TmuxDemo, DrawsOnTheTerminalWhenStandardOutputIsNotOne) {
+  TempDir outDir;
+  const std::string file = outDir.path() + "/out.txt";
+  for (const std::string& redirect : {">" + file, std::string(">&-")}) {
+    SCOPED_TRACE(redirect);
+    TmuxPane pane(80, 25, GetParam(), redirect);
+    ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
+    EXPECT_TRUE(pane.AlternateScreen());
+    pane.Key("Down");
+    EXPECT_TRUE(pane.Shows("N=1 CODE=17 "));
+    pane.Key("Escape");
+    ExpectShellRestored(pane, 0);
+  }
+  std::ifstream out(file);
+  ASSERT_TRUE(out.good());
+  EXPECT_EQ(out.peek(), std::char_traits<char>::eof());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxDemo, ::testing::Values("screen", "tmux-256color"));
