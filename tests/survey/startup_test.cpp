@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <new>
 #include <regex>
 
 #include "fake_backend.h"
+#include "fake_lister.h"
 #include "survey/mainscreen.h"
+#include "survey/scan.h"
 #include "survey_runs.h"
 
 namespace {
@@ -169,6 +175,79 @@ TEST(StartUp, DriveFromTheFirstArgumentOnlyWhenItListsAndIsReady) {
     survey::ChooseDrive(p, k.args);
     EXPECT_EQ(p.SurveyDrive, k.drive);
     EXPECT_EQ(m.dos.CurrentDrive(), k.drive);
+  }
+}
+
+// ---- The drive's scan and what it tells ----------------------------------
+
+// A fake tree whose listing of one directory throws, as running out of
+// memory in the middle of the scan does.
+class ThrowingLister : public testing_support::FakeLister {
+ public:
+  std::string throwsAt;
+  uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) override {
+    if (pathMask == throwsAt) throw std::bad_alloc();
+    return FakeLister::FindFirst(pathMask, attrMask, rec);
+  }
+};
+
+struct DriveScanCase {
+  const char* what;
+  std::string failing;  // the directory whose listing fails
+  size_t after;         // entries before it fails
+  uint16_t error;
+  bool throws;          // its listing throws std::bad_alloc instead
+  int exitCode;
+  const char* message;  // on standard error, or on the hint line
+};
+
+// The scan as start-up runs it, on a fake drive: a root that gives no
+// listing and any shortage of memory end the program with exit code 1 and
+// a message; a directory that cannot be read is told on the hint line,
+// which waits for a key, and the map goes on.
+TEST(StartUp, ScanFailuresShowAndNeverPassAsAnEmptyMap) {
+  const DriveScanCase cases[] = {
+      {"root denied", "C:", 0, 5, false, 1, "cannot read /tmp: access denied\n"},
+      {"root gone", "C:", 0, 3, false, 1, "cannot read /tmp: path not found\n"},
+      {"root odd error", "C:", 0, 31, false, 1, "cannot read /tmp: error #31\n"},
+      {"memory error in a subdirectory", "C:\\SUB", 1, 8, false, 1,
+       "not enough memory to scan the whole drive\n"},
+      {"memory error at the root", "C:", 1, 8, false, 1,
+       "not enough memory to scan the whole drive\n"},
+      {"allocation fails", "C:\\SUB", 0, 0, true, 1, "not enough memory to scan the whole drive\n"},
+      {"one unreadable directory", "C:\\SUB", 1, 5, false, 0,
+       "1 directory could not be read - hit ENTER"},
+      {"root read part-way", "C:", 1, 5, false, 0, "1 directory could not be read - hit ENTER"},
+  };
+  for (const DriveScanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = testing_support::RunHeadless("Snap x", {}, [&](pc::Machine& m) {
+      ThrowingLister fs;
+      fs.Dir("C:", "SUB");
+      fs.File("C:\\SUB", "A.TXT", 10);
+      fs.File("C:", "ROOT.TXT", 7);
+      if (c.throws) fs.throwsAt = c.failing + "\\*.*";
+      else fs.failures[c.failing] = {c.after, c.error};
+      survey::Program p(m);
+      su::InitScreenUtil(p.su, m);
+      pc::Window(m, 36, 2, 78, 20);
+      survey::ScanDrive(p, fs);
+      pc::Exit(m, 0, std::to_string(p.dirs.Count) + " rows:" + p.dirs.rows[1].TreeText + "|" +
+                         p.dirs.rows[2].TreeText);
+    });
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(r.errors, c.message);
+      ASSERT_EQ(r.snaps.size(), 1u) << "a key was awaited";
+      continue;
+    }
+    ASSERT_EQ(r.snaps.size(), 2u);
+    std::string hint = c.message;
+    hint.resize(80, ' ');
+    EXPECT_EQ(SnapText(r.snaps[0])[24], hint);
+    const bool rootMarked = c.failing == "C:";
+    EXPECT_EQ(r.errors, std::string("2 rows: \\ (ROOT)") + (rootMarked ? " (!)" : "") + "|" +
+                            " \xC0\xC4" "SUB" + (rootMarked ? "" : " (!)") + "\n");
   }
 }
 
