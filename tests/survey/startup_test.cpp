@@ -287,6 +287,17 @@ TEST(Program, RewrittenRecordGivesNewColoursAndNoWait) {
   EXPECT_EQ(SnapAttr(snap, 5, 25), 0x41);
 }
 
+// A text colour above 15 in the record blinks in its low four bits: 27 on
+// blue gives 9Bh on the map.
+TEST(Program, TextColourAboveFifteenBlinks) {
+  TempDir t, bin;
+  survey_runs::WorkedExample(t);
+  const std::string copy = survey_runs::PatchedCopy(bin.path(), "27030115041413150400141400");
+  const auto r = survey_runs::Run(t.path(), "Snap Esc", {}, {}, copy);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(SnapAttr(r.snaps.at(0), 12, 7), 0x9B);
+}
+
 TEST(Program, IllegalColourSetStopsWithExitCodeZero) {
   TempDir t, bin;
   survey_runs::WorkedExample(t);
@@ -319,6 +330,55 @@ TEST(Program, TwoHundredDirectoriesGiveAPartialMap) {
   EXPECT_TRUE(MatchesGolden(r.snaps[0], "survey_toomany_title"));
   EXPECT_TRUE(MatchesGolden(survey_runs::WithoutTotals(r.snaps[1]), "survey_toomany_map"));
   EXPECT_NE(SnapText(r.snaps[1])[21].find("D198"), std::string::npos);
+}
+
+// Directories the user may not list, on a real drive and as a user without
+// privileges: marked " (!)", counted on the hint line after the scan, which
+// waits for a key; the rest of the map is complete.
+TEST(Program, UnreadableDirectoriesAreMarkedAndCounted) {
+  if (!survey_runs::CanRunUnprivileged()) GTEST_SKIP() << "no way to run without privileges";
+  TempDir t;
+  chmod(t.path().c_str(), 0755);
+  t.Dir("LOCKED/INNER");
+  t.Dir("NOLIST");
+  t.File("OPEN/A.TXT", 3);
+  chmod((t.path() + "/LOCKED").c_str(), 0);
+  chmod((t.path() + "/NOLIST").c_str(), 0311);  // may be entered, not listed
+  const auto r = survey_runs::RunUnprivileged(t.path(), "Snap x Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 3u);
+  EXPECT_EQ(SnapText(r.snaps[0])[24].substr(0, 44), "2 directories could not be read - hit ENTER ");
+  const auto map = SnapText(r.snaps[1]);
+  EXPECT_NE(map[6].find("LOCKED (!)"), std::string::npos) << map[6];
+  EXPECT_NE(map[7].find("NOLIST (!)"), std::string::npos) << map[7];
+  EXPECT_NE(map[8].find("OPEN   "), std::string::npos) << map[8];
+  EXPECT_EQ(map[8].find("(!)"), std::string::npos) << map[8];
+  EXPECT_EQ(map[9].find("INNER"), std::string::npos) << map[9];
+}
+
+// A start directory that cannot be listed at all, deleted or unreadable,
+// ends the program with exit code 1 and a message, never with the map of an
+// empty drive.
+TEST(Program, StartDirectoryThatCannotBeListedStops) {
+  TempDir t;
+  chmod(t.path().c_str(), 0755);
+  t.Dir("GONE");
+  const auto deleted = survey_runs::Run(
+      t.path(), "Enter Snap Esc",
+      {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\"", "sh", t.path() + "/GONE", survey_runs::CvsuPath()},
+      {}, "/bin/sh");
+  std::vector<testing_support::HeadlessResult> runs = {deleted};
+  if (survey_runs::CanRunUnprivileged()) {
+    t.Dir("SHUT");
+    chmod((t.path() + "/SHUT").c_str(), 0311);
+    runs.push_back(survey_runs::RunUnprivileged(t.path() + "/SHUT", "Enter Snap Esc"));
+  }
+  for (const auto& r : runs) {
+    EXPECT_EQ(r.exitCode, 1) << r.errors;
+    EXPECT_EQ(r.errors.rfind("cannot read ", 0), 0u) << r.errors;
+    EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+    for (const auto& snap : r.snaps) EXPECT_EQ(SnapText(snap)[0].find(" Drive "), std::string::npos);
+  }
 }
 
 // A directory whose host name starts with a dot is hidden: " (H)".
