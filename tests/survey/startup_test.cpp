@@ -363,10 +363,11 @@ TEST(Program, StartDirectoryThatCannotBeListedStops) {
   TempDir t;
   chmod(t.path().c_str(), 0755);
   t.Dir("GONE");
-  const auto deleted = survey_runs::Run(
-      t.path(), "Enter Snap Esc",
-      {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\"", "sh", t.path() + "/GONE", survey_runs::CvsuPath()},
-      {}, "/bin/sh");
+  const std::string script = "cd \"$1\" && rmdir \"$1\" && exec \"$2\"";
+  const auto deleted =
+      survey_runs::Run(t.path(), "Enter Snap Esc",
+                       {"-c", script, "sh", t.path() + "/GONE", survey_runs::CvsuPath()}, {},
+                       "/bin/sh");
   std::vector<testing_support::HeadlessResult> runs = {deleted};
   if (survey_runs::CanRunUnprivileged()) {
     t.Dir("SHUT");
@@ -377,7 +378,8 @@ TEST(Program, StartDirectoryThatCannotBeListedStops) {
     EXPECT_EQ(r.exitCode, 1) << r.errors;
     EXPECT_EQ(r.errors.rfind("cannot read ", 0), 0u) << r.errors;
     EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
-    for (const auto& snap : r.snaps) EXPECT_EQ(SnapText(snap)[0].find(" Drive "), std::string::npos);
+    for (const auto& snap : r.snaps)
+      EXPECT_EQ(SnapText(snap)[0].find(" Drive "), std::string::npos) << "a map was drawn";
   }
 }
 
