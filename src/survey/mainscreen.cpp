@@ -26,9 +26,12 @@ std::string LeftFilled(const std::string& text, size_t width) {
 }
 
 // A percentage: two decimals, at least 3 characters, right-aligned in 5,
-// then "%" (100.00 and more take one character more).
+// then "%" (100.00 and more take one character more).  From 1,000 on, which
+// only sparse files larger than their drive reach, ">999.9%" stands in the
+// width of "100.00%" rather than a figure the next column would cut.
 std::string PercentText(double value) {
   std::string text = su::RealToText(value, 2);
+  if (text.size() > 6) return ">999.9%";
   if (text.size() < 3) text = RightAligned(text, 3);
   return RightAligned(text, 5) + "%";
 }

@@ -3,6 +3,8 @@
 // screen, and the two passes that complete the table.
 #include "survey/scan.h"
 
+#include <limits>
+#include <new>
 #include <string>
 
 namespace survey {
@@ -17,6 +19,9 @@ constexpr int kBlue = 1;
 constexpr char kProgressMark = 4;  // ♦
 constexpr int kNameWidth = 12;     // names in the duplicate list
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
+constexpr char kRootText[] = " \\ (ROOT)";
+constexpr char kHiddenMark[] = " (H)";
+constexpr char kUnreadableMark[] = " (!)";
 
 std::string Cut(std::string_view text, size_t width) {
   return std::string(text.substr(0, width));
@@ -46,8 +51,10 @@ void MarkProgress(pc::Machine& m) {
 
 // The tree text of a directory at the given depth (1 = in the root): the
 // ancestors' lines up to column 12, the connector, the name, the hidden
-// mark, all cut to 40 characters.
-std::string TreeTextFor(int depth, std::string_view name, bool hidden) {
+// mark, all cut to 40 characters.  An unreadable directory's mark " (!)"
+// comes last and always shows, with the hidden mark before it: the rest is
+// cut to make room for them.
+std::string TreeTextFor(int depth, std::string_view name, bool hidden, bool unreadable) {
   std::string text(" ");
   for (int k = 1; k < depth; ++k) {
     text += 2 * k <= 12 ? kVertical : ' ';
@@ -56,8 +63,10 @@ std::string TreeTextFor(int depth, std::string_view name, bool hidden) {
   text += kTee;
   text += kHorizontal;
   text += name;
-  if (hidden) text += " (H)";
-  return Cut(text, kTreeWidth);
+  std::string marks = hidden ? kHiddenMark : "";
+  if (!unreadable) return Cut(text + marks, kTreeWidth);
+  marks += kUnreadableMark;
+  return Cut(text, kTreeWidth - marks.size()) + marks;
 }
 
 // The last component of a path: the text after its last "\".
@@ -72,10 +81,10 @@ int AddRow(ScanState& s, std::string_view path) {
   const int n = ++t.Count;
   t.FullPaths[n] = std::string(path);
   if (n == 1) {
-    t.rows[n].TreeText = " \\ (ROOT)";
+    t.rows[n].TreeText = kRootText;
     return n;
   }
-  t.rows[n].TreeText = TreeTextFor(s.depth, LastComponent(path), s.hidden);
+  t.rows[n].TreeText = TreeTextFor(s.depth, LastComponent(path), s.hidden, false);
   t.Paths[n] = Cut(path, kPathWidth);
   return n;
 }
@@ -104,11 +113,22 @@ void RecordName(ScanState& s, std::string_view path, const std::string& name) {
   names.entries[++names.Count] = entry + std::to_string(dir);
 }
 
-// The running totals of one directory's listing.
+// The running totals of one directory's listing, the error that ended it
+// and whether it gave any entry at all.
 struct Totals {
   int64_t bytes = 0;
   int32_t files = 0;
+  uint16_t error = pc::doserr::NoMoreFiles;
+  bool started = false;
 };
+
+// a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
+// sparse files can claim more bytes together than 64 bits can count.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 
 // Handles one entry of the listing of path: descends into a subdirectory,
 // skips a 0x28 label, counts everything else as a file candidate.
@@ -121,22 +141,25 @@ void HandleEntry(ScanState& s, std::string_view path, const pc::SearchRec& rec, 
     return;
   }
   if (rec.attr == kSkippedLabel) return;
-  totals.bytes += rec.size;
+  totals.bytes = SaturatingAdd(totals.bytes, rec.size);
   RecordName(s, path, rec.name);
   if (!isSubdir) ++totals.files;
 }
 
-// Lists path + mask and handles every entry; any error ends the listing.
+// Lists path + mask and handles every entry; any error ends the listing
+// and is kept in the totals.
 Totals ListDirectory(ScanState& s, std::string_view path, std::string_view mask,
                      uint16_t attributes) {
   Totals totals;
   pc::SearchRec rec;
   const std::string pathMask = std::string(path) + std::string(mask);
   uint16_t err = s.lister.FindFirst(pathMask, static_cast<uint8_t>(attributes), rec);
+  totals.started = err == pc::doserr::Ok;
   while (err == pc::doserr::Ok) {
     HandleEntry(s, path, rec, totals);
     err = s.lister.FindNext(rec);
   }
+  totals.error = err;
   return totals;
 }
 
@@ -155,6 +178,22 @@ void FinishRow(DirEntry& row, const Totals& totals) {
   row.Level = static_cast<uint8_t>(1 + CountLines(row.TreeText));
 }
 
+// Row n's listing ended on an error other than "no more files": not enough
+// memory ends the scan; the root that gave no entry at all keeps its error
+// for start-up to report; any other directory is marked and counted.  The
+// row's level was taken before the mark, which may cut into its text.
+void NoteFailure(ScanState& s, int n, std::string_view path, bool hidden, uint16_t error,
+                 bool started) {
+  if (error == pc::doserr::NotEnoughMemory) throw std::bad_alloc();
+  if (n == 1 && !started) {
+    s.rootError = error;
+    return;
+  }
+  ++s.unreadable;
+  s.p.dirs.rows[n].TreeText = n == 1 ? std::string(kRootText) + kUnreadableMark
+                                     : TreeTextFor(s.depth, LastComponent(path), hidden, true);
+}
+
 }  // namespace
 
 // Adds path's row (unless the table is full), lists it with the mask and
@@ -167,23 +206,28 @@ void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
     su::ShowHintLine(s.p.su, "Too many directories...hit enter for partial MAP");
     return;
   }
+  const bool hidden = s.hidden;
   const int n = AddRow(s, path);
   MarkProgress(s.p.m);
   ++s.depth;
   const Totals totals = ListDirectory(s, path, mask, attributes);
-  FinishRow(s.p.dirs.rows[n], totals);
   --s.depth;
+  FinishRow(s.p.dirs.rows[n], totals);
+  if (totals.error != pc::doserr::NoMoreFiles)
+    NoteFailure(s, n, path, hidden, totals.error, totals.started);
 }
 
-// Percent of the drive and of all bytes found; 0 where the base is 0.
+// Percent of the drive and of all bytes found; 0 where the base is 0.  The
+// bytes found are summed in floating point, which cannot overflow where the
+// rows together pass the 64-bit range.
 void ComputePercentages(DirTable& table, int64_t driveSize) {
-  int64_t used = 0;
-  for (int i = 1; i <= table.Count; ++i) used += table.rows[i].Bytes;
+  double used = 0;
+  for (int i = 1; i <= table.Count; ++i) used += static_cast<double>(table.rows[i].Bytes);
   for (int i = 1; i <= table.Count; ++i) {
     DirEntry& row = table.rows[i];
     const double bytes = static_cast<double>(row.Bytes);
     row.PercentOfTotal = driveSize == 0 ? 0 : bytes / static_cast<double>(driveSize) * 100;
-    row.PercentOfUsed = used == 0 ? 0 : bytes / static_cast<double>(used) * 100;
+    row.PercentOfUsed = used == 0 ? 0 : bytes / used * 100;
   }
 }
 

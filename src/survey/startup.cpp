@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 
 #include "platform/core/kit.h"
@@ -55,24 +56,90 @@ void NoteStartDrive(Program& p) {
   p.SurveyDrive = p.StartDrive;
 }
 
-// Scans the survey drive with its progress in the title screen's panel,
-// then tells the user when the table is full and completes the table.
-void ScanDrive(Program& p) {
-  pc::GotoXY(p.m, 1, 1);
-  DosLister lister(p.m.dos);
-  ScanState s{p, lister};
-  ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", 0x3F);
-  pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
-  if (p.dirs.Count >= kMaxDirs) {
-    su::ShowHintLine(p.su, "Too many files - not all will be considered - hit ENTER");
-    su::Tone(p.su, 122, 222);
-    pc::BiosReadKey(p.m);
+// A DOS error in plain words, for the messages that end the program.
+std::string ErrorInWords(uint16_t error) {
+  switch (error) {
+    case pc::doserr::FileNotFound: return "file not found";
+    case pc::doserr::PathNotFound: return "path not found";
+    case pc::doserr::AccessDenied: return "access denied";
+    case pc::doserr::InvalidHandle: return "invalid handle";
+    case pc::doserr::NotEnoughMemory: return "not enough memory";
+    case pc::doserr::InvalidDrive: return "invalid drive";
+    default: return "error #" + std::to_string(error);
   }
+}
+
+// Shows a notice about the finished scan on the hint line, sounds the
+// notice tone and waits for any key.
+void ScanNotice(Program& p, const std::string& text) {
+  su::ShowHintLine(p.su, text);
+  su::Tone(p.su, 122, 222);
+  pc::BiosReadKey(p.m);
+}
+
+// The notice for the directories whose listing failed.
+std::string UnreadableNotice(int count) {
+  return std::to_string(count) + (count == 1 ? " directory" : " directories") +
+         " could not be read - hit ENTER";
+}
+
+// text with its control characters written as "\xNN", so that a host
+// name cannot send escape sequences to the user's terminal.
+std::string Printable(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += kHex[u >> 4];
+    out += kHex[u & 0x0F];
+  }
+  return out;
+}
+
+// Ends the program (exit code 1, terminal given back) when the drive's root
+// gave no listing at all: an empty map would pass for an empty drive.  The
+// host directory is named where the machine still knows it.
+void StopUnlessRootListed(Program& p, uint16_t rootError) {
+  if (rootError == pc::doserr::Ok) return;
+  const std::string drive = std::string(1, p.SurveyDrive) + ":";
+  std::string where = Printable(p.m.dos.HostPathOf(drive + "\\"));
+  if (where.empty()) where = std::string("drive ") + p.SurveyDrive;
+  pc::Exit(p.m, 1, "cannot read " + where + ": " + ErrorInWords(rootError));
+}
+
+// Walks the survey drive into the tables.  Running out of memory anywhere in
+// the walk ends the program: a partial map must not pass for a whole one.
+void WalkDrive(Program& p, ScanState& s) {
+  try {
+    ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", 0x3F);
+  } catch (const std::bad_alloc&) {
+    pc::Exit(p.m, 1, "not enough memory to scan the whole drive");
+  }
+}
+
+}  // namespace
+
+void ScanDrive(Program& p, DirLister& lister) {
+  pc::GotoXY(p.m, 1, 1);
+  ScanState s{p, lister};
+  WalkDrive(p, s);
+  StopUnlessRootListed(p, s.rootError);
+  pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
+  if (p.dirs.Count >= kMaxDirs)
+    ScanNotice(p, "Too many files - not all will be considered - hit ENTER");
+  if (s.unreadable > 0) ScanNotice(p, UnreadableNotice(s.unreadable));
   int64_t total = 0, free = 0;
   p.m.dos.DiskSpace(0, total, free);
   ComputePercentages(p.dirs, total);
   FinishTreeLines(p.dirs);
 }
+
+namespace {
 
 // With the wait flag set, the title screen stays until Enter.
 void WaitForEnter(Program& p) {
@@ -163,7 +230,8 @@ void StartUp(Program& p, const std::vector<std::string>& args) {
   LoadColours(p);
   NoteStartDrive(p);
   ChooseDrive(p, args);
-  ScanDrive(p);
+  DosLister lister(p.m.dos);
+  ScanDrive(p, lister);
   BuildMapRows(p);
   WaitForEnter(p);
   DrawMainScreen(p);

@@ -41,6 +41,16 @@ void CheckMemory(pc::Machine& m, int64_t largest);
 // choice, scan, post-passes, map rows, wait flag and main screen.
 void StartUp(Program& p, const std::vector<std::string>& args);
 
+class DirLister;
+
+// The scan of the survey drive from the lister's listings, with its
+// progress in the title screen's panel; then the notices for a full table
+// and for directories that could not be read (each waits for a key), and
+// the two passes that complete the table.  Ends the program with exit code
+// 1 and a message when the drive's root cannot be listed at all or memory
+// runs out.
+void ScanDrive(Program& p, DirLister& lister);
+
 // The drive to survey from the command line (first character of the first
 // argument): taken only when its root lists, it can be selected and is
 // ready; otherwise the current drive, silently.

@@ -42,6 +42,13 @@ TEST(MapRow, FieldsStandInTheirColumnsAndNoFigureIsCut) {
       {"over 2 GiB and 10,000 files",
        {" \xC3\xC4" "BIG", 2, 3221225472LL, "3,221,225,472", 1, 2, 10000},
        Fitted(3221225472LL, 10, true), Fitted(10000, 4, false), " 1.00%  2.00%  "},
+      {"just under 1,000% of the drive", {" \xC3\xC4" "S", 2, 5, "5", 999.994, 5, 1},
+       "         5", "   1", "999.99%  5.00% "},
+      {"1,000% of the drive", {" \xC3\xC4" "S", 2, 5, "5", 999.996, 5, 1}, "         5",
+       "   1", ">999.9%  5.00% "},
+      {"a sum held at the 64-bit limit",
+       {" \xC3\xC4" "HUGE", 2, INT64_MAX, "9,223,372,036,854,775,807", 838860800.0, 100, 3},
+       "8,388,608T", "   3", ">999.9% 100.00%"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

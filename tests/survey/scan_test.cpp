@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,9 +50,13 @@ struct Scanner {
     pc::Window(t.m(), 36, 2, 78, 20);
     pc::GotoXY(t.m(), 1, 1);
   }
+  int unreadable = 0;
+  uint16_t rootError = 0;
   void Scan(survey::DirLister& lister, int64_t driveSize = 1 << 30, bool finish = true) {
     survey::ScanState s{p, lister};
     survey::ScanDirectory(s, "C:", "\\*.*", 0x3F);
+    unreadable = s.unreadable;
+    rootError = s.rootError;
     if (!finish) return;
     survey::ComputePercentages(p.dirs, driveSize);
     survey::FinishTreeLines(p.dirs);
@@ -292,12 +301,14 @@ struct FailCase {
   uint16_t error;
   size_t after;
   int files;
+  bool marked;  // the row shows " (!)" and is counted as unreadable
 };
 
 // A listing that fails ends there, whatever the error; the directory keeps
-// its row and what was counted before.
+// its row and what was counted before, and unless the error is "no more
+// files" the row is marked and counted, never passed off as complete.
 TEST(ScanErrors, FailingListingEnds) {
-  const FailCase cases[] = {{5, 2, 2}, {3, 0, 0}, {2, 1, 1}, {18, 3, 3}};
+  const FailCase cases[] = {{5, 2, 2, true}, {3, 0, 0, true}, {2, 1, 1, true}, {18, 3, 3, false}};
   for (const FailCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "error " << c.error << " after " << c.after);
     FakeLister fs;
@@ -311,7 +322,136 @@ TEST(ScanErrors, FailingListingEnds) {
     EXPECT_EQ(s.Row(2).FileCount, c.files);
     EXPECT_EQ(s.Row(2).Bytes, c.files);
     EXPECT_EQ(s.Row(1).FileCount, 1);
+    EXPECT_EQ(Glyphs(s.Row(2).TreeText), c.marked ? "·└─BAD·(!)" : "·└─BAD");
+    EXPECT_EQ(s.unreadable, c.marked ? 1 : 0);
+    EXPECT_EQ(s.Row(1).TreeText, " \\ (ROOT)");
+    EXPECT_EQ(s.rootError, 0);
   }
+}
+
+// The paths of a chain of nested directories N1, N1\N2, ... of the given
+// depth, the last one named last.
+std::vector<std::string> Chain(int depth, const std::string& last) {
+  std::vector<std::string> paths;
+  std::string path;
+  for (int k = 1; k <= depth; ++k) {
+    path += (k > 1 ? "\\" : "") + (k < depth ? "N" + std::to_string(k) : last);
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+struct MarkCase {
+  const char* what;
+  std::vector<std::string> paths;  // the last one, with attr, fails at once
+  uint8_t attr;
+  const char* text;  // its tree text after both passes
+  int level;
+};
+
+// The mark follows the hidden mark and always shows within 40 characters:
+// the name (or the deep tree's blanks) is cut to make room, and the level
+// is that of the unmarked row.
+TEST(ScanErrors, UnreadableMarkAlwaysShows) {
+  const MarkCase cases[] = {
+      {"plain", {"LOCKED"}, 0x10, "·└─LOCKED·(!)", 2},
+      {"hidden", {"CACHE~1"}, 0x12, "·└─CACHE~1·(H)·(!)", 2},
+      {"name cut", Chain(10, "LONGNAME.EXT"), 0x12, "·····│·│·│·│·······└─LONGNAME.EX·(H)·(!)", 8},
+      {"connector cut", Chain(19, "N19"), 0x10, "·····│·│·│·│·························(!)", 8},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeLister fs;
+    Tree(fs, std::vector<std::string>(c.paths.begin(), c.paths.end() - 1));
+    const std::string& last = c.paths.back();
+    const size_t slash = last.rfind('\\');
+    const std::string parent = slash == std::string::npos ? "C:" : "C:\\" + last.substr(0, slash);
+    fs.Dir(parent, last.substr(slash == std::string::npos ? 0 : slash + 1), c.attr);
+    fs.failures["C:\\" + last] = {0, 5};
+    Scanner s;
+    s.Scan(fs);
+    const auto& row = s.Row(s.p.dirs.Count);
+    EXPECT_EQ(Glyphs(row.TreeText), c.text);
+    EXPECT_LE(row.TreeText.size(), 40u);
+    EXPECT_EQ(row.Level, c.level);
+    EXPECT_EQ(s.unreadable, 1);
+  }
+}
+
+struct RootCase {
+  const char* what;
+  size_t after;
+  uint16_t error;
+  uint16_t rootError;  // kept for start-up to stop the program
+  bool marked;
+};
+
+// A root whose very first entry fails keeps its error instead of becoming
+// an empty drive; a root that fails part-way is marked like any directory;
+// an empty root is no failure.
+TEST(ScanErrors, RootListing) {
+  const RootCase cases[] = {
+      {"denied at once", 0, 5, 5, false},
+      {"gone", 0, 3, 3, false},
+      {"fails part-way", 1, 5, 0, true},
+      {"empty", 0, 18, 0, false},
+  };
+  for (const RootCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeLister fs;
+    fs.File("C:", "A.TXT", 5);
+    fs.File("C:", "B.TXT", 6);
+    fs.failures["C:"] = {c.after, c.error};
+    Scanner s;
+    s.Scan(fs);
+    EXPECT_EQ(s.rootError, c.rootError);
+    EXPECT_EQ(s.unreadable, c.marked ? 1 : 0);
+    EXPECT_EQ(s.Row(1).TreeText, c.marked ? " \\ (ROOT) (!)" : " \\ (ROOT)");
+    EXPECT_EQ(s.Row(1).Level, 1);
+  }
+}
+
+// Error 8 from any listing ends the scan with std::bad_alloc, never a map
+// with a hole in it.
+TEST(ScanErrors, NotEnoughMemoryEndsTheScan) {
+  for (const char* dir : {"C:", "C:\\SUB"}) {
+    SCOPED_TRACE(dir);
+    FakeLister fs;
+    fs.Dir("C:", "SUB");
+    fs.File("C:\\SUB", "X.TXT", 1);
+    fs.failures[dir] = {1, 8};
+    Scanner s;
+    EXPECT_THROW(s.Scan(fs), std::bad_alloc);
+  }
+}
+
+// Sparse files claiming more than 64 bits can count: each directory's sum
+// stops at the largest value instead of wrapping negative, and the shares of
+// the bytes found stay between 0 and 100 and add up to 100.
+TEST(ScanTotals, SumsPastSixtyFourBitsSaturate) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  FakeLister fs;
+  fs.File("C:", "ROOT.BIN", kMax - 1);
+  fs.Dir("C:", "HUGE");
+  for (const char* name : {"A.BIN", "B.BIN", "C.BIN"}) fs.File("C:\\HUGE", name, kMax);
+  fs.Dir("C:", "EXACT");
+  fs.File("C:\\EXACT", "A.BIN", kMax - 10);
+  fs.File("C:\\EXACT", "B.BIN", 10);
+  Scanner s;
+  s.Scan(fs, int64_t{1} << 40);
+  ASSERT_EQ(s.p.dirs.Count, 3);
+  const int64_t expected[] = {kMax - 1, kMax, kMax};
+  double sum = 0;
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    EXPECT_EQ(s.Row(i).Bytes, expected[i - 1]);
+    EXPECT_EQ(s.Row(i).BytesText.find('-'), std::string::npos) << s.Row(i).BytesText;
+    EXPECT_GT(s.Row(i).PercentOfUsed, 33.3);
+    EXPECT_LT(s.Row(i).PercentOfUsed, 33.4);
+    EXPECT_GT(s.Row(i).PercentOfTotal, 1000);
+    sum += s.Row(i).PercentOfUsed;
+  }
+  EXPECT_NEAR(sum, 100, 1e-9);
 }
 
 struct PercentCase {

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <new>
 #include <regex>
 
 #include "fake_backend.h"
+#include "fake_lister.h"
 #include "survey/mainscreen.h"
+#include "survey/scan.h"
 #include "survey_runs.h"
 
 namespace {
@@ -172,6 +178,79 @@ TEST(StartUp, DriveFromTheFirstArgumentOnlyWhenItListsAndIsReady) {
   }
 }
 
+// ---- The drive's scan and what it tells ----------------------------------
+
+// A fake tree whose listing of one directory throws, as running out of
+// memory in the middle of the scan does.
+class ThrowingLister : public testing_support::FakeLister {
+ public:
+  std::string throwsAt;
+  uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) override {
+    if (pathMask == throwsAt) throw std::bad_alloc();
+    return FakeLister::FindFirst(pathMask, attrMask, rec);
+  }
+};
+
+struct DriveScanCase {
+  const char* what;
+  std::string failing;  // the directory whose listing fails
+  size_t after;         // entries before it fails
+  uint16_t error;
+  bool throws;          // its listing throws std::bad_alloc instead
+  int exitCode;
+  const char* message;  // on standard error, or on the hint line
+};
+
+// The scan as start-up runs it, on a fake drive: a root that gives no
+// listing and any shortage of memory end the program with exit code 1 and
+// a message; a directory that cannot be read is told on the hint line,
+// which waits for a key, and the map goes on.
+TEST(StartUp, ScanFailuresShowAndNeverPassAsAnEmptyMap) {
+  const DriveScanCase cases[] = {
+      {"root denied", "C:", 0, 5, false, 1, "cannot read /tmp: access denied\n"},
+      {"root gone", "C:", 0, 3, false, 1, "cannot read /tmp: path not found\n"},
+      {"root odd error", "C:", 0, 31, false, 1, "cannot read /tmp: error #31\n"},
+      {"memory error in a subdirectory", "C:\\SUB", 1, 8, false, 1,
+       "not enough memory to scan the whole drive\n"},
+      {"memory error at the root", "C:", 1, 8, false, 1,
+       "not enough memory to scan the whole drive\n"},
+      {"allocation fails", "C:\\SUB", 0, 0, true, 1, "not enough memory to scan the whole drive\n"},
+      {"one unreadable directory", "C:\\SUB", 1, 5, false, 0,
+       "1 directory could not be read - hit ENTER"},
+      {"root read part-way", "C:", 1, 5, false, 0, "1 directory could not be read - hit ENTER"},
+  };
+  for (const DriveScanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = testing_support::RunHeadless("Snap x", {}, [&](pc::Machine& m) {
+      ThrowingLister fs;
+      fs.Dir("C:", "SUB");
+      fs.File("C:\\SUB", "A.TXT", 10);
+      fs.File("C:", "ROOT.TXT", 7);
+      if (c.throws) fs.throwsAt = c.failing + "\\*.*";
+      else fs.failures[c.failing] = {c.after, c.error};
+      survey::Program p(m);
+      su::InitScreenUtil(p.su, m);
+      pc::Window(m, 36, 2, 78, 20);
+      survey::ScanDrive(p, fs);
+      pc::Exit(m, 0, std::to_string(p.dirs.Count) + " rows:" + p.dirs.rows[1].TreeText + "|" +
+                         p.dirs.rows[2].TreeText);
+    });
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(r.errors, c.message);
+      ASSERT_EQ(r.snaps.size(), 1u) << "a key was awaited";
+      continue;
+    }
+    ASSERT_EQ(r.snaps.size(), 2u);
+    std::string hint = c.message;
+    hint.resize(80, ' ');
+    EXPECT_EQ(SnapText(r.snaps[0])[24], hint);
+    const bool rootMarked = c.failing == "C:";
+    EXPECT_EQ(r.errors, std::string("2 rows: \\ (ROOT)") + (rootMarked ? " (!)" : "") + "|" +
+                            " \xC0\xC4" "SUB" + (rootMarked ? "" : " (!)") + "\n");
+  }
+}
+
 // ---- Whole runs of the program -------------------------------------------
 
 // The shipped record waits for Enter; Esc gives back the user's screen.
@@ -208,6 +287,17 @@ TEST(Program, RewrittenRecordGivesNewColoursAndNoWait) {
   EXPECT_EQ(SnapAttr(snap, 5, 25), 0x41);
 }
 
+// A text colour above 15 in the record blinks in its low four bits: 27 on
+// blue gives 9Bh on the map.
+TEST(Program, TextColourAboveFifteenBlinks) {
+  TempDir t, bin;
+  survey_runs::WorkedExample(t);
+  const std::string copy = survey_runs::PatchedCopy(bin.path(), "27030115041413150400141400");
+  const auto r = survey_runs::Run(t.path(), "Snap Esc", {}, {}, copy);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(SnapAttr(r.snaps.at(0), 12, 7), 0x9B);
+}
+
 TEST(Program, IllegalColourSetStopsWithExitCodeZero) {
   TempDir t, bin;
   survey_runs::WorkedExample(t);
@@ -240,6 +330,57 @@ TEST(Program, TwoHundredDirectoriesGiveAPartialMap) {
   EXPECT_TRUE(MatchesGolden(r.snaps[0], "survey_toomany_title"));
   EXPECT_TRUE(MatchesGolden(survey_runs::WithoutTotals(r.snaps[1]), "survey_toomany_map"));
   EXPECT_NE(SnapText(r.snaps[1])[21].find("D198"), std::string::npos);
+}
+
+// Directories the user may not list, on a real drive and as a user without
+// privileges: marked " (!)", counted on the hint line after the scan, which
+// waits for a key; the rest of the map is complete.
+TEST(Program, UnreadableDirectoriesAreMarkedAndCounted) {
+  if (!survey_runs::CanRunUnprivileged()) GTEST_SKIP() << "no way to run without privileges";
+  TempDir t;
+  chmod(t.path().c_str(), 0755);
+  t.Dir("LOCKED/INNER");
+  t.Dir("NOLIST");
+  t.File("OPEN/A.TXT", 3);
+  chmod((t.path() + "/LOCKED").c_str(), 0);
+  chmod((t.path() + "/NOLIST").c_str(), 0311);  // may be entered, not listed
+  const auto r = survey_runs::RunUnprivileged(t.path(), "Snap x Enter Snap Esc");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 3u);
+  EXPECT_EQ(SnapText(r.snaps[0])[24].substr(0, 44), "2 directories could not be read - hit ENTER ");
+  const auto map = SnapText(r.snaps[1]);
+  EXPECT_NE(map[6].find("LOCKED (!)"), std::string::npos) << map[6];
+  EXPECT_NE(map[7].find("NOLIST (!)"), std::string::npos) << map[7];
+  EXPECT_NE(map[8].find("OPEN   "), std::string::npos) << map[8];
+  EXPECT_EQ(map[8].find("(!)"), std::string::npos) << map[8];
+  EXPECT_EQ(map[9].find("INNER"), std::string::npos) << map[9];
+}
+
+// A start directory that cannot be listed at all, deleted or unreadable,
+// ends the program with exit code 1 and a message, never with the map of an
+// empty drive.
+TEST(Program, StartDirectoryThatCannotBeListedStops) {
+  TempDir t;
+  chmod(t.path().c_str(), 0755);
+  t.Dir("GONE");
+  const std::string script = "cd \"$1\" && rmdir \"$1\" && exec \"$2\"";
+  const auto deleted =
+      survey_runs::Run(t.path(), "Enter Snap Esc",
+                       {"-c", script, "sh", t.path() + "/GONE", survey_runs::CvsuPath()}, {},
+                       "/bin/sh");
+  std::vector<testing_support::HeadlessResult> runs = {deleted};
+  if (survey_runs::CanRunUnprivileged()) {
+    t.Dir("SHUT");
+    chmod((t.path() + "/SHUT").c_str(), 0311);
+    runs.push_back(survey_runs::RunUnprivileged(t.path() + "/SHUT", "Enter Snap Esc"));
+  }
+  for (const auto& r : runs) {
+    EXPECT_EQ(r.exitCode, 1) << r.errors;
+    EXPECT_EQ(r.errors.rfind("cannot read ", 0), 0u) << r.errors;
+    EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+    for (const auto& snap : r.snaps)
+      EXPECT_EQ(SnapText(snap)[0].find(" Drive "), std::string::npos) << "a map was drawn";
+  }
 }
 
 // A directory whose host name starts with a dot is hidden: " (H)".

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -55,6 +56,20 @@ inline testing_support::HeadlessResult Run(const std::string& dir, const std::st
                                            const std::string& program = "cvsu") {
   env["CVSU_KEYS"] = keys;
   return testing_support::RunProgram(program, args, dir, env);
+}
+
+// Whether the program can be run without privileges, so that permissions
+// bind even when the tests run as root: always for another user, through
+// setpriv for root.
+inline bool CanRunUnprivileged() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
+
+// Runs the program headless in dir as a user without privileges: as we are,
+// or for root as user and group 65534 with no supplementary groups.
+inline testing_support::HeadlessResult RunUnprivileged(const std::string& dir,
+                                                       const std::string& keys) {
+  if (geteuid() != 0) return Run(dir, keys);
+  return Run(dir, keys, {"--reuid=65534", "--regid=65534", "--clear-groups", CvsuPath()}, {},
+             "/usr/bin/setpriv");
 }
 
 // The snapshot with row 24 (the drive's totals, which depend on the host's

@@ -133,8 +133,9 @@ void Window(Machine& m, int x1, int y1, int x2, int y2);
 void GotoXY(Machine& m, int x, int y);
 int WhereX(const Machine& m);
 int WhereY(const Machine& m);
-// TextColor keeps the background and takes the low 4 bits plus the blink
-// bit (128); TextBackground keeps only the low three bits of its argument.
+// TextColor keeps the background and takes the low 4 bits; any colour above
+// 15 blinks (16..255, not only 128 and up); TextBackground keeps only the
+// low three bits of its argument.
 void TextColor(Machine& m, int colour);
 void TextBackground(Machine& m, int colour);
 // Writes text (code page 437 bytes) at the cursor; wraps at the window's

@@ -74,7 +74,9 @@ int WhereX(const Machine& m) { return m.cursor.col - m.text.winLeft + 1; }
 int WhereY(const Machine& m) { return m.cursor.row - m.text.winTop + 1; }
 
 void TextColor(Machine& m, int colour) {
-  m.text.attr = static_cast<uint8_t>((m.text.attr & 0x70) | (colour & 0x8F));
+  const int byte = colour & 0xFF;
+  const int foreground = byte > 15 ? (byte & 0x0F) | 0x80 : byte;
+  m.text.attr = static_cast<uint8_t>((m.text.attr & 0x70) | foreground);
 }
 
 void TextBackground(Machine& m, int colour) {

@@ -1,8 +1,10 @@
 // DOS file services over a host tree: names, stability, listing, errors,
 // confinement, files and disk figures.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -239,15 +241,33 @@ TEST(DosErrors, FindOpenAndDeleteReportDosCodes) {
   EXPECT_TRUE(t.Exists("a.txt"));
 }
 
+// FindFirst's error for mask on a drive at root, as a user without
+// privileges sees it: in a child that, when it runs as root, first becomes
+// user and group 65534 with no other groups.  -1 when that fails.
+int FindFirstUnprivileged(const std::string& root, const char* mask) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0))
+      _exit(255);
+    DosFileSystem dos(root, "");
+    pc::SearchRec rec;
+    _exit(dos.FindFirst(mask, 0x3F, rec));
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
 TEST(DosErrors, UnreadableDirectoryIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   TempTree t;
+  chmod(t.Root().c_str(), 0755);
   t.Dir("locked");
   chmod(t.Path("locked").c_str(), 0);
-  DosFileSystem dos(t.Root(), "");
-  pc::SearchRec rec;
-  EXPECT_EQ(dos.FindFirst("C:\\LOCKED\\*.*", 0x3F, rec), doserr::AccessDenied);
+  const int error = FindFirstUnprivileged(t.Root(), "C:\\LOCKED\\*.*");
   chmod(t.Path("locked").c_str(), 0755);
+  if (error < 0) GTEST_SKIP() << "could not give up root's rights";
+  EXPECT_EQ(error, doserr::AccessDenied);
 }
 
 TEST(DosConfinement, NoLinkOrDotDotLeavesTheDrive) {

@@ -86,7 +86,10 @@ TEST(TextDriver, ColourRules) {
       {"background keeps three bits", 11, 15, 0x7B},
       {"background 9 is blue", 7, 9, 0x17},
       {"blink bit kept", 14 + 128, 4, 0xCE},
-      {"foreground keeps four bits", 0x1F, 0, 0x0F},
+      {"any colour above 15 blinks in its low four bits", 27, 0, 0x8B},
+      {"16 is black, blinking", 16, 2, 0xA0},
+      {"127 is white, blinking", 127, 0, 0x8F},
+      {"15 does not blink", 15, 0, 0x0F},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
