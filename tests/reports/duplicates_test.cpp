@@ -231,27 +231,31 @@ TEST(DupFile, F5WritesTheFileEnterAndEscDoNot) {
   EXPECT_EQ(HostNames(old.path()), (std::vector<std::string>{"A", "CVSU.DUP", "D", "E", "ROOT.TXT"}));
 }
 
-// A CVSU.DUP that cannot be written is told on the hint line over the open
-// window; a key later the window closes and the map is as it was.
+// A CVSU.DUP that cannot be written (a directory of that name, a read-only
+// or a full disk) is told on the hint line over the open window; a key later
+// the window closes, the map is as it was and nothing was added.
 TEST(DupFile, FailedWriteIsToldAndLeavesNothing) {
-  TempDir t, full;
+  TempDir t, mounts;
   ReadmeTwice(t);
   t.Dir("CVSU.DUP");
-  full.Dir("drive");
-  const std::string drive = full.path() + "/drive";
-  reports_test::Tmpfs fs(drive, "size=64k");
-  const bool mounted = fs.ok();
-  if (mounted) {
-    for (const char* f : {"A/README", "E/F/README", "ROOT.TXT"}) reports_test::PutFile(drive, f, 10);
-    fs.Fill("FILLER.BIN");
-  }
   struct Case {
     std::string dir, reason;
   };
   std::vector<Case> cases = {{t.path(), "access denied"}};
-  if (mounted) cases.push_back({drive, "disk full"});
+  std::vector<std::unique_ptr<reports_test::Tmpfs>> drives;
+  for (const char* reason : {"access denied", "disk full"}) {
+    const std::string drive = mounts.path() + "/" + std::to_string(drives.size());
+    mounts.Dir(std::to_string(drives.size()));
+    drives.push_back(std::make_unique<reports_test::Tmpfs>(drive, "size=64k"));
+    if (!drives.back()->ok()) break;
+    for (const char* f : {"A/README", "E/F/README", "ROOT.TXT"}) reports_test::PutFile(drive, f, 10);
+    bool ready = true;
+    if (std::string(reason) == "disk full") drives.back()->Fill("FILLER.BIN");
+    else ready = drives.back()->MakeReadOnly();
+    if (ready) cases.push_back({drive, reason});
+  }
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.dir + ": " + c.reason);
     const auto before = HostNames(c.dir);
     const auto r = RunF3(c.dir, "F5 Snap Enter");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
@@ -263,7 +267,7 @@ TEST(DupFile, FailedWriteIsToldAndLeavesNothing) {
     EXPECT_EQ(r.snaps[3], r.snaps[0]);
     EXPECT_EQ(HostNames(c.dir), before);
   }
-  if (!mounted) GTEST_SKIP() << "cannot mount a file system here: full disk not tried";
+  if (cases.size() < 3) GTEST_SKIP() << "cannot mount file systems here: only a directory tried";
 }
 
 }  // namespace

@@ -95,6 +95,10 @@ class Tmpfs {
     if (ok_) umount2(dir_.c_str(), MNT_DETACH);
   }
   bool ok() const { return ok_; }
+  // Makes the mounted file system read-only.
+  bool MakeReadOnly() const {
+    return mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   // Fills the file system up with one file.
   void Fill(const std::string& name) const {
     std::ofstream out(dir_ + "/" + name, std::ios::binary);
