@@ -203,6 +203,22 @@ TEST(DupWindow, TheWindowsGeometry) {
   EXPECT_EQ(SnapAttr(w, 26, 8), 0x0F);
 }
 
+// The names are sorted on the first F3 of a run only; a second F3 shows the
+// same list.
+TEST(DupWindow, SecondF3ShowsTheSameList) {
+  TempDir t;
+  ReadmeTwice(t);
+  const auto r = RunF3(t.path(), "Esc F3 Snap Esc");
+  ASSERT_EQ(r.snaps.size(), 5u);
+  EXPECT_EQ(r.snaps[2], r.snaps[1]);
+  reports_test::Scanned s(t.path(), {pc::key::Esc}, 1 << 30, 1 << 29);
+  ASSERT_FALSE(s.p.DupListSorted);
+  reports::FindDuplicates(s.p);
+  EXPECT_TRUE(s.p.DupListSorted);
+  const auto& e = s.p.dupNames.entries;
+  EXPECT_TRUE(std::is_sorted(e.begin() + 1, e.begin() + 1 + s.p.dupNames.Count));
+}
+
 // F5 writes CVSU.DUP (replacing one there) and closes the window; Enter and
 // Esc write nothing.
 TEST(DupFile, F5WritesTheFileEnterAndEscDoNot) {
