@@ -8,6 +8,7 @@
 #include "platform/core/kit_menu.h"
 #include "reports/savetext.h"
 #include "screenutil/screenutil.h"
+#include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
 #include "survey/startup.h"
 
@@ -19,7 +20,6 @@ constexpr int kNameWidth = 12;
 constexpr int kMaxRows = 149;          // rows kept after every step
 constexpr int kMaxWindowLines = 16;
 constexpr int kWindowTop = 5, kWindowLeft = 25, kWindowRight = 56;
-constexpr int kF5Scan = 63;
 constexpr char kDupFile[] = "CVSU.DUP";
 constexpr char kNoDuplicates[] = "NO DUPLICATES!";
 constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
@@ -40,7 +40,8 @@ int DirNumberOf(const std::string& entry, const survey::DupDirList& dirs) {
 void AddRow(const std::string& entry, const survey::DupDirList& dirs, DupRows& out) {
   const int dir = DirNumberOf(entry, dirs);
   if (dir == 0) return;
-  out.rows[++out.count] = (entry.substr(0, kNameWidth) + " " + dirs.Paths[dir]).substr(0, kDupRowWidth);
+  const std::string row = entry.substr(0, kNameWidth) + " " + dirs.Paths[dir];
+  out.rows[++out.count] = row.substr(0, kDupRowWidth);
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ void RunWindow(survey::Program& p, DupRows& found, int shown, int bottom) {
   pc::KitKeyBindings keys;
   pc::KitBindKey(keys, pc::key::F(5), pc::KitKeyAction::SelectAndEnd, false);
   auto writeOnF5 = [&p, &found](pc::KitKeyWait& wait) {
-    if ((wait.flags & pc::kKeyWaiting) && wait.scan == kF5Scan) WriteDuplicatesFile(p, found);
+    if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5) WriteDuplicatesFile(p, found);
   };
   pc::KitMenu menu;
   const std::span<const std::string> items(found.rows.data() + 1, kDupRowCapacity);

@@ -244,7 +244,8 @@ TEST(DupFile, F5WritesTheFileEnterAndEscDoNot) {
   run(old, "F5");
   EXPECT_EQ(survey_runs::ReadFile(old.path() + "/CVSU.DUP"),
             std::string(kHeading) + "README       C:\\A\r\nREADME       C:\\E\\F\r\n");
-  EXPECT_EQ(HostNames(old.path()), (std::vector<std::string>{"A", "CVSU.DUP", "D", "E", "ROOT.TXT"}));
+  EXPECT_EQ(HostNames(old.path()),
+            (std::vector<std::string>{"A", "CVSU.DUP", "D", "E", "ROOT.TXT"}));
 }
 
 // A CVSU.DUP that cannot be written (a directory of that name, a read-only
@@ -264,7 +265,8 @@ TEST(DupFile, FailedWriteIsToldAndLeavesNothing) {
     mounts.Dir(std::to_string(drives.size()));
     drives.push_back(std::make_unique<reports_test::Tmpfs>(drive, "size=64k"));
     if (!drives.back()->ok()) break;
-    for (const char* f : {"A/README", "E/F/README", "ROOT.TXT"}) reports_test::PutFile(drive, f, 10);
+    for (const char* f : {"A/README", "E/F/README", "ROOT.TXT"})
+      reports_test::PutFile(drive, f, 10);
     bool ready = true;
     if (std::string(reason) == "disk full") drives.back()->Fill("FILLER.BIN");
     else ready = drives.back()->MakeReadOnly();

@@ -57,7 +57,8 @@ TEST(HelpScreen, PageWithItsEmphasisOnColourAndMonochrome) {
       SCOPED_TRACE(p.word);
       const int len = static_cast<int>(std::string(p.word).size());
       EXPECT_EQ(reports_test::Cells(help, p.col, p.row, len), p.word);
-      for (int i = 0; i < len; ++i) EXPECT_EQ(SnapAttr(help, p.col + i, p.row), p.key ? c.key : c.function);
+      for (int i = 0; i < len; ++i)
+        EXPECT_EQ(SnapAttr(help, p.col + i, p.row), p.key ? c.key : c.function);
       EXPECT_EQ(SnapAttr(help, p.col - 1, p.row), c.text);
     }
     EXPECT_EQ(Row(help, 25).substr(0, 26), "Hit any key to Leave HELP ");

@@ -20,7 +20,9 @@ constexpr uint8_t None = 2;
 }  // namespace frame
 
 // Where a window's title stands on its frame.
-enum class TitlePlace : uint8_t { TopLeft, TopCentre, TopRight, BottomLeft, BottomCentre, BottomRight };
+enum class TitlePlace : uint8_t {
+  TopLeft, TopCentre, TopRight, BottomLeft, BottomCentre, BottomRight
+};
 
 // The attribute of a foreground on a background as the text driver makes it:
 // the background keeps its low three bits.
