@@ -3,10 +3,17 @@
 #include <vector>
 
 #include "platform/term/start.h"
+#include "reports/duplicates.h"
+#include "reports/help.h"
+#include "reports/summary.h"
 #include "survey/startup.h"
 
 int main(int argc, char** argv) {
   auto m = pc::StartMachine();
   std::vector<std::string> args(argv + 1, argv + argc);
-  survey::RunSurvey(*m, args);
+  auto commands = survey::DefaultCommands();
+  commands.Help = reports::HelpScreen;
+  commands.Summary = reports::SaveSummary;
+  commands.Duplicates = reports::FindDuplicates;
+  survey::RunSurvey(*m, args, commands);
 }

@@ -169,9 +169,8 @@ void DrawMainScreen(Program& p) {
   ShowMainHint(p);
   const int lines = MapLines(p.dirs);
   DrawFrame(p, lines);
-  int64_t total = 0, free = 0;
-  m.dos.DiskSpace(0, total, free);
-  DrawTotals(p, total, free);
+  m.dos.DiskSpace(0, p.DriveTotal, p.DriveFree);
+  DrawTotals(p, p.DriveTotal, p.DriveFree);
   ClearListArea(p, lines);
 }
 

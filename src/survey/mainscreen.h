@@ -28,7 +28,8 @@ std::string MapRow(const DirEntry& entry);
 void BuildMapRows(Program& p);
 
 // Draws everything around the map rows once and clears the list area;
-// ends with the whole screen as the window and the cursor at (1, 1).
+// ends with the whole screen as the window and the cursor at (1, 1).  The
+// drive's figures it shows are kept in DriveTotal and DriveFree.
 void DrawMainScreen(Program& p);
 
 // The totals line on row 24 for a drive of total bytes with free bytes left.

@@ -39,6 +39,7 @@ struct Program {
   bool PendingExtensionReturn = false;
   bool DupListSorted = false;
   ListState list;
+  int64_t DriveTotal = 0, DriveFree = 0;  // the drive's figures as the main screen shows them
   ColourSet colours;  // all zero on a monochrome screen
   DirTable dirs;
   DupNameList dupNames;

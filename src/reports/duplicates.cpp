@@ -1,0 +1,135 @@
+// The duplicate finder and the duplicates file.
+#include "reports/duplicates.h"
+
+#include <algorithm>
+#include <span>
+
+#include "platform/core/kit.h"
+#include "platform/core/kit_menu.h"
+#include "reports/savetext.h"
+#include "screenutil/screenutil.h"
+#include "survey/listbrowser.h"
+#include "survey/mainscreen.h"
+#include "survey/startup.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr int kMaxRows = 149;          // rows kept after every step
+constexpr int kMaxWindowLines = 16;
+constexpr int kWindowTop = 5, kWindowLeft = 25, kWindowRight = 56;
+constexpr char kDupFile[] = "CVSU.DUP";
+constexpr char kNoDuplicates[] = "NO DUPLICATES!";
+constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
+
+// The directory number in characters 13 to 15 of an entry: 0 when it is
+// not a number of the directory list.
+int DirNumberOf(const std::string& entry, const survey::DupDirList& dirs) {
+  if (entry.size() <= kNameWidth || entry.size() > kNameWidth + 3) return 0;
+  int n = 0;
+  for (size_t i = kNameWidth; i < entry.size(); ++i) {
+    if (entry[i] < '0' || entry[i] > '9') return 0;
+    n = n * 10 + (entry[i] - '0');
+  }
+  return n >= 1 && n <= dirs.Count ? n : 0;
+}
+
+// Adds the row of an entry when its directory number reads.
+void AddRow(const std::string& entry, const survey::DupDirList& dirs, DupRows& out) {
+  const int dir = DirNumberOf(entry, dirs);
+  if (dir == 0) return;
+  const std::string row = entry.substr(0, kNameWidth) + " " + dirs.Paths[dir];
+  out.rows[++out.count] = row.substr(0, kDupRowWidth);
+}
+
+}  // namespace
+
+void SortDupNames(survey::DupNameList& names) {
+  std::span<std::string> entries(names.entries.data() + 1, names.Count);
+  pc::KitSortArray(entries, [](const std::string& a, const std::string& b) { return a < b; });
+}
+
+void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out) {
+  out.count = 0;
+  bool matched = false;
+  for (int i = 2; i <= names.Count; ++i) {
+    const std::string& prev = names.entries[i - 1];
+    const std::string& cur = names.entries[i];
+    if (prev.compare(0, kNameWidth, cur, 0, kNameWidth) == 0) {
+      if (!matched) AddRow(prev, dirs, out);
+      AddRow(cur, dirs, out);
+      matched = true;
+    } else {
+      matched = false;
+    }
+    if (out.count >= kMaxRows) --out.count;
+  }
+}
+
+std::string DupFileText(const DupRows& rows) {
+  std::string text = "CVSU detected the following duplicate files:\r\n\r\n";
+  for (int i = 1; i <= rows.count; ++i) text += rows.rows[i] + "\r\n";
+  return text;
+}
+
+void WriteDuplicatesFile(survey::Program& p, const DupRows& rows) {
+  const uint16_t err = SaveTextFile(p.m.dos, "", kDupFile, DupFileText(rows));
+  if (err != pc::doserr::Ok) TellSaveFailed(p, kDupFile, err);
+}
+
+namespace {
+
+// The alert line under the window's frame that offers F5.
+void ShowF5Message(survey::Program& p, int bottom) {
+  const su::Colours& c = p.su.colours;
+  pc::TextColor(p.m, c.AlertFg);
+  pc::TextBackground(p.m, c.AlertBg);
+  pc::GotoXY(p.m, 23, bottom + 2);
+  pc::Write(p.m, kF5Message);
+  pc::TextColor(p.m, c.NormalFg);
+  pc::TextBackground(p.m, c.NormalBg);
+}
+
+// The window and its menu over the rows, until Enter, Esc or F5.
+void RunWindow(survey::Program& p, DupRows& found, int shown, int bottom) {
+  pc::KitWindow window;
+  pc::KitCreateWindow(window, kWindowLeft, kWindowTop, kWindowRight, bottom, pc::frame::Single, 15,
+                      0, 14, 1, 12, 12);
+  pc::KitSetTitle(window, "DUPLICATES", p.su.colours.NormalFg, p.su.colours.NormalBg);
+  pc::KitKeyBindings keys;
+  pc::KitBindKey(keys, pc::key::F(5), pc::KitKeyAction::SelectAndEnd, false);
+  auto writeOnF5 = [&p, &found](pc::KitKeyWait& wait) {
+    if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5) WriteDuplicatesFile(p, found);
+  };
+  pc::KitMenu menu;
+  const std::span<const std::string> items(found.rows.data() + 1, kDupRowCapacity);
+  pc::KitCreateMenu(menu, window, 0, 7, writeOnF5, kDupRowWidth, std::max(shown, 1),
+                    kDupRowWidth, 1, 1, items, &keys);
+  pc::KitRunMenu(p.m, menu, true);
+  pc::KitUnbindKey(keys, pc::key::F(5));
+}
+
+}  // namespace
+
+void FindDuplicates(survey::Program& p) {
+  su::SaveScreen(p.su, p.SavedScreens[3]);
+  survey::ShowStandby(p);
+  pc::Refresh(p.m);
+  if (!p.DupListSorted) {
+    p.DupListSorted = true;
+    SortDupNames(p.dupNames);
+  }
+  survey::ShowMainHint(p);
+  DupRows found;
+  FindDupRows(p.dupNames, p.dupDirs, found);
+  const int shown = found.count;
+  if (shown == 0) found.rows[1] = kNoDuplicates;
+  const int bottom = shown >= kMaxWindowLines - 1 ? 20 : shown + 5;
+  if (shown > 0) ShowF5Message(p, bottom);
+  RunWindow(p, found, shown, bottom);
+  su::RestoreScreen(p.su, p.SavedScreens[3]);
+}
+
+}  // namespace reports

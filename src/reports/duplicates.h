@@ -1,0 +1,43 @@
+// The duplicate finder: the file names the scan found in more than one
+// directory, in a framed window whose F5 writes them to CVSU.DUP.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "survey/dirtable.h"
+#include "survey/program.h"
+
+namespace reports {
+
+constexpr int kDupRowCapacity = 300;
+constexpr int kDupRowWidth = 30;
+
+// The rows found: rows[1..count] (row 0 unused), each the 12-character name,
+// a blank and the directory's path, cut to 30 characters.
+struct DupRows {
+  int count = 0;
+  std::vector<std::string> rows = std::vector<std::string>(kDupRowCapacity + 1);
+};
+
+// Sorts the name list by its whole texts, character by character by code.
+void SortDupNames(survey::DupNameList& names);
+
+// Walks the sorted name list and fills the rows with every entry whose name
+// equals its neighbour's.  A long list keeps at most 149 rows: once it is
+// that long, each further step drops its last row.
+void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out);
+
+// What CVSU.DUP holds for the rows: a heading, an empty line and the rows as
+// shown, each line ended by CR LF.
+std::string DupFileText(const DupRows& rows);
+
+// F5 in the window: writes CVSU.DUP into the current directory, replacing
+// one there; a failure is told on the hint line and waits for a key.
+void WriteDuplicatesFile(survey::Program& p, const DupRows& rows);
+
+// F3 in the map: sorts the names on first use, finds the duplicates and
+// shows them until Enter, Esc or F5; the screen then comes back as it was.
+void FindDuplicates(survey::Program& p);
+
+}  // namespace reports

@@ -1,0 +1,30 @@
+// Saving the reports' text files so that a failed save never leaves a
+// partly written file behind under the report's name, and telling the user
+// when a save failed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/dos.h"
+#include "survey/program.h"
+
+namespace reports {
+
+// Writes content to the file dir + name (dir is "" for the current
+// directory or ends in "\"): first to a fresh temporary name in the same
+// directory, every byte checked, committed and closed, then renamed over any
+// file of that name in one step.  Returns 0, or the DOS error; on an error
+// the temporary file is gone and a file of that name is as it was.
+uint16_t SaveTextFile(pc::DosFileSystem& dos, const std::string& dir, const std::string& name,
+                      std::string_view content);
+
+// The reason a save failed, in plain words ("disk full").
+std::string SaveErrorWords(uint16_t code);
+
+// Tells on the hint line that the file could not be saved and why, waits
+// for a key, and puts the screen back as it was.
+void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code);
+
+}  // namespace reports

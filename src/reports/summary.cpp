@@ -1,0 +1,57 @@
+// The summary file.
+#include "reports/summary.h"
+
+#include <cstdio>
+
+#include "reports/savetext.h"
+#include "screenutil/screenutil.h"
+
+namespace reports {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+// A figure grouped and padded with blanks in front to at least 11.
+std::string Figure(int64_t value) {
+  std::string text = su::LongToGroupedText(value);
+  if (text.size() < 11) text.insert(0, 11 - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string SummaryFileName(const pc::DateTime& date) {
+  char name[16];
+  std::snprintf(name, sizeof name, "dd%02d%02d%02d.cvu", date.year % 100, date.month % 100,
+                date.day % 100);
+  return name;
+}
+
+std::string SummaryTotalsLine(int64_t total, int64_t free) {
+  const int64_t used = total - free;
+  const double full =
+      total > 0 ? static_cast<double>(used) / static_cast<double>(total) * 100 : 0.0;
+  std::string percent = su::RealToText(full, 2);
+  if (percent.size() < 2) percent.insert(0, 2 - percent.size(), ' ');
+  return " Total " + Figure(total) + " -  Used " + Figure(used) + "  " + "= Avail " +
+         Figure(free) + "  (" + percent + "% full)";
+}
+
+std::string SummaryText(std::span<const std::string> rows, int64_t total, int64_t free) {
+  std::string text;
+  for (const std::string& row : rows) text += row + kLineEnd;
+  text += std::string(" ") + kLineEnd;
+  text += SummaryTotalsLine(total, free) + kLineEnd;
+  return text;
+}
+
+void SaveSummary(survey::Program& p) {
+  const std::string name = SummaryFileName(pc::Now(p.m));
+  const std::span<const std::string> rows(p.MapRows.data() + 1, p.dirs.Count);
+  const uint16_t err =
+      SaveTextFile(p.m.dos, "\\", name, SummaryText(rows, p.DriveTotal, p.DriveFree));
+  if (err != pc::doserr::Ok) TellSaveFailed(p, "\\" + name, err);
+}
+
+}  // namespace reports

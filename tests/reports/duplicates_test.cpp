@@ -1,0 +1,291 @@
+// The duplicate finder: the sort, the rows it finds, CVSU.DUP, the window
+// on screen, and writing the file from the window.
+#include "reports/duplicates.h"
+
+#include <gtest/gtest.h>
+
+#include "report_fixture.h"
+
+namespace {
+
+using reports_test::HostNames;
+using reports_test::Cells;
+using reports_test::Row;
+using testing_support::MatchesGolden;
+using testing_support::SnapAttr;
+using testing_support::TempDir;
+
+// A name list entry: the name padded to 12, then the directory number.
+std::string Entry(const std::string& name, int dir) {
+  std::string e = name;
+  e.resize(12, ' ');
+  return e + std::to_string(dir);
+}
+
+survey::DupDirList Dirs(const std::vector<std::string>& paths) {
+  survey::DupDirList dirs;
+  for (const auto& path : paths) {
+    dirs.Paths[++dirs.Count] = path.substr(0, 30);
+    dirs.FullPaths[dirs.Count] = path;
+  }
+  return dirs;
+}
+
+survey::DupNameList Names(const std::vector<std::string>& entries) {
+  survey::DupNameList names;
+  for (const auto& e : entries) names.entries[++names.Count] = e;
+  return names;
+}
+
+std::vector<std::string> Found(survey::DupNameList names, const survey::DupDirList& dirs) {
+  reports::SortDupNames(names);
+  reports::DupRows rows;
+  reports::FindDupRows(names, dirs, rows);
+  return std::vector<std::string>(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
+}
+
+TEST(DupSort, WholeTextsByCode) {
+  auto names = Names({Entry("README", 9), Entry("\x82T\x82.TXT", 1), Entry("README", 12),
+                      Entry("A", 3), Entry("README.TXT", 2), Entry("README", 10)});
+  reports::SortDupNames(names);
+  EXPECT_EQ(std::vector<std::string>(names.entries.begin() + 1, names.entries.begin() + 7),
+            (std::vector<std::string>{Entry("A", 3), Entry("README", 10), Entry("README", 12),
+                                      Entry("README", 9), Entry("README.TXT", 2),
+                                      Entry("\x82T\x82.TXT", 1)}));
+}
+
+TEST(DupRows, EqualNamesGiveOneRowPerDirectory) {
+  const auto dirs = Dirs({"C:", "C:\\A", "C:\\E\\F", "C:\\A\\VERY_LONG\\PATH_NAME", "C:\\D"});
+  const struct {
+    const char* what;
+    std::vector<std::string> entries;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"no duplicates", {Entry("A.TXT", 1), Entry("B.TXT", 1), Entry("C.TXT", 2)}, {}},
+      {"two directories",
+       {Entry("README", 2), Entry("X.TXT", 1), Entry("README", 3)},
+       {"README       C:\\A", "README       C:\\E\\F"}},
+      {"three directories, numbers ordered as text",
+       {Entry("README", 5), Entry("README", 1), Entry("README", 3)},
+       {"README       C:", "README       C:\\E\\F", "README       C:\\D"}},
+      {"two names in name order",
+       {Entry("Z.DAT", 1), Entry("B.DAT", 2), Entry("Z.DAT", 5), Entry("B.DAT", 3)},
+       {"B.DAT        C:\\A", "B.DAT        C:\\E\\F", "Z.DAT        C:", "Z.DAT        C:\\D"}},
+      {"a long path is cut at 30", {Entry("X", 4), Entry("X", 2)},
+       {"X            C:\\A", "X            C:\\A\\VERY_LONG\\PA"}},
+      {"an unreadable or unknown directory number gives no row",
+       {Entry("Y", 2), "Y           ", "Y           x1", Entry("Y", 7), Entry("Y", 3)},
+       {"Y            C:\\A", "Y            C:\\E\\F"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Found(Names(c.entries), dirs), c.rows);
+  }
+}
+
+TEST(DupRows, ALongListKeepsAtMost149Rows) {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 200; ++i) paths.push_back("C:\\D" + std::to_string(i));
+  const auto dirs = Dirs(paths);
+  // n entries of one name, each in its own directory, and maybe one more name.
+  auto same = [&](int n, bool other) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= n; ++i) entries.push_back(Entry("SAME.TXT", i));
+    if (other) entries.push_back(Entry("ZZZ", 1));
+    return Found(Names(entries), dirs);
+  };
+  EXPECT_EQ(same(147, false).size(), 147u);
+  EXPECT_EQ(same(148, false).size(), 148u);
+  EXPECT_EQ(same(149, false).size(), 148u);  // the step reaching 149 drops one
+  EXPECT_EQ(same(150, false).size(), 148u);
+  EXPECT_EQ(same(200, true).size(), 148u);
+  const auto rows = same(200, false);
+  EXPECT_EQ(rows.front(), "SAME.TXT     C:\\D1");
+}
+
+TEST(DupFile, HeadingThenTheRowsAsShown) {
+  reports::DupRows rows;
+  EXPECT_EQ(reports::DupFileText(rows), "CVSU detected the following duplicate files:\r\n\r\n");
+  rows.count = 2;
+  rows.rows[1] = "README       C:\\A";
+  rows.rows[2] = "README       C:\\E\\F";
+  EXPECT_EQ(reports::DupFileText(rows),
+            "CVSU detected the following duplicate files:\r\n\r\n"
+            "README       C:\\A\r\nREADME       C:\\E\\F\r\n");
+}
+
+// ---- The window in the running program -----------------------------------
+
+using survey_runs::WithoutTotals;
+
+const char kHeading[] = "CVSU detected the following duplicate files:\r\n\r\n";
+
+// The worked example with README in A and in E\F.
+void ReadmeTwice(const TempDir& t) {
+  survey_runs::WorkedExample(t);
+  t.File("A/README", 10);
+  t.File("E/F/README", 2000);
+}
+
+// Runs the program on dir: a snapshot of the map, F3, a snapshot of the
+// window, the keys given (which may take more snapshots), a snapshot of the
+// map after the window.  The window's last snapshot is the third from the
+// end, the map after it the second from the end.
+testing_support::HeadlessResult RunF3(const std::string& dir, const std::string& inWindow,
+                                      bool mono = false) {
+  const std::string keys = std::string(mono ? "" : "Enter ") + "Snap F3 Snap " + inWindow +
+                           " Snap Esc";
+  return survey_runs::Run(dir, keys, {}, mono ? std::map<std::string, std::string>{
+                                                    {"CVSU_ADAPTER", "mono"}}
+                                              : std::map<std::string, std::string>{});
+}
+
+TEST(DupWindow, WorkedExampleOnColourAndMonochrome) {
+  TempDir t;
+  ReadmeTwice(t);
+  for (bool mono : {false, true}) {
+    SCOPED_TRACE(mono ? "mono" : "colour");
+    const auto r = RunF3(t.path(), "Esc", mono);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.snaps.size(), 4u);
+    EXPECT_TRUE(MatchesGolden(WithoutTotals(r.snaps[1]),
+                              mono ? "reports_dups_worked_mono" : "reports_dups_worked"));
+    EXPECT_EQ(r.snaps[2], r.snaps[0]);
+  }
+  EXPECT_EQ(HostNames(t.path()), (std::vector<std::string>{"A", "D", "E", "ROOT.TXT"}));
+}
+
+TEST(DupWindow, NoDuplicatesThreeRowsAndScrolling) {
+  TempDir none, three, many;
+  survey_runs::WorkedExample(none);
+  for (const char* d : {"A", "D", "E"}) three.File(std::string(d) + "/README", 1);
+  for (int i = 1; i <= 17; ++i) many.File("D" + std::to_string(100 + i) + "/X.TXT", i);
+  const struct {
+    const TempDir& dir;
+    const char* keys;
+    const char* golden;
+    int f5Row;  // 0: no F5 message
+  } cases[] = {
+      {none, "Down Esc", "reports_dups_none", 0},
+      {three, "Down Down Esc", "reports_dups_three", 10},
+      {many, "End Up Snap Esc", "reports_dups_scroll", 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const auto r = RunF3(c.dir.path(), c.keys);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_GE(r.snaps.size(), 4u);
+    const std::string& window = r.snaps[r.snaps.size() - 3];
+    EXPECT_TRUE(MatchesGolden(WithoutTotals(window), c.golden));
+    EXPECT_EQ(r.snaps[r.snaps.size() - 2], r.snaps[0]);
+    if (c.f5Row) {
+      EXPECT_EQ(Cells(window, 23, c.f5Row, 35), "F5 to Write Duplicates to CVSU.DUPS");
+      EXPECT_EQ(SnapAttr(window, 23, c.f5Row), 0x4E);
+    }
+  }
+}
+
+TEST(DupWindow, TheWindowsGeometry) {
+  TempDir three;
+  for (const char* d : {"A", "D", "E"}) three.File(std::string(d) + "/README", 1);
+  const auto r = RunF3(three.path(), "Esc");
+  ASSERT_EQ(r.snaps.size(), 4u);
+  const std::string& w = r.snaps[1];
+  // Frame at columns 24 and 57 around rows 5 to 8; the title centred on it.
+  EXPECT_EQ(testing_support::SnapChar(w, 24, 4), "\u250C");
+  EXPECT_EQ(testing_support::SnapChar(w, 57, 9), "\u2518");
+  EXPECT_NE(Row(w, 4).find("DUPLICATES"), std::string::npos);
+  EXPECT_EQ(SnapAttr(w, 24, 4), 0x1E);
+  // The rows from column 26, the first highlighted black on grey, the
+  // blank line under them white on black.
+  EXPECT_EQ(SnapAttr(w, 26, 5), 0x70);
+  EXPECT_EQ(SnapAttr(w, 26, 6), 0x0F);
+  EXPECT_EQ(SnapAttr(w, 26, 8), 0x0F);
+}
+
+// The names are sorted on the first F3 of a run only; a second F3 shows the
+// same list.
+TEST(DupWindow, SecondF3ShowsTheSameList) {
+  TempDir t;
+  ReadmeTwice(t);
+  const auto r = RunF3(t.path(), "Esc F3 Snap Esc");
+  ASSERT_EQ(r.snaps.size(), 5u);
+  EXPECT_EQ(r.snaps[2], r.snaps[1]);
+  reports_test::Scanned s(t.path(), {pc::key::Esc}, 1 << 30, 1 << 29);
+  ASSERT_FALSE(s.p.DupListSorted);
+  reports::FindDuplicates(s.p);
+  EXPECT_TRUE(s.p.DupListSorted);
+  const auto& e = s.p.dupNames.entries;
+  EXPECT_TRUE(std::is_sorted(e.begin() + 1, e.begin() + 1 + s.p.dupNames.Count));
+}
+
+// F5 writes CVSU.DUP (replacing one there) and closes the window; Enter and
+// Esc write nothing.
+TEST(DupFile, F5WritesTheFileEnterAndEscDoNot) {
+  TempDir t, none, old;
+  ReadmeTwice(t);
+  survey_runs::WorkedExample(none);
+  ReadmeTwice(old);
+  std::ofstream(old.path() + "/CVSU.DUP") << "an older list";
+  auto run = [](const TempDir& d, const char* keys) {
+    const auto r = RunF3(d.path(), keys);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    if (r.snaps.size() == 4u) {
+      EXPECT_EQ(r.snaps[2], r.snaps[0]);
+    }
+  };
+  run(t, "Enter F3 Esc");
+  EXPECT_EQ(HostNames(t.path()), (std::vector<std::string>{"A", "D", "E", "ROOT.TXT"}));
+  run(t, "F5");
+  EXPECT_EQ(survey_runs::ReadFile(t.path() + "/CVSU.DUP"),
+            std::string(kHeading) + "README       C:\\A\r\nREADME       C:\\E\\F\r\n");
+  run(none, "F5");
+  EXPECT_EQ(survey_runs::ReadFile(none.path() + "/CVSU.DUP"), kHeading);
+  run(old, "F5");
+  EXPECT_EQ(survey_runs::ReadFile(old.path() + "/CVSU.DUP"),
+            std::string(kHeading) + "README       C:\\A\r\nREADME       C:\\E\\F\r\n");
+  EXPECT_EQ(HostNames(old.path()),
+            (std::vector<std::string>{"A", "CVSU.DUP", "D", "E", "ROOT.TXT"}));
+}
+
+// A CVSU.DUP that cannot be written (a directory of that name, a read-only
+// or a full disk) is told on the hint line over the open window; a key later
+// the window closes, the map is as it was and nothing was added.
+TEST(DupFile, FailedWriteIsToldAndLeavesNothing) {
+  TempDir t, mounts;
+  ReadmeTwice(t);
+  t.Dir("CVSU.DUP");
+  struct Case {
+    std::string dir, reason;
+  };
+  std::vector<Case> cases = {{t.path(), "access denied"}};
+  std::vector<std::unique_ptr<reports_test::Tmpfs>> drives;
+  for (const char* reason : {"access denied", "disk full"}) {
+    const std::string drive = mounts.path() + "/" + std::to_string(drives.size());
+    mounts.Dir(std::to_string(drives.size()));
+    drives.push_back(std::make_unique<reports_test::Tmpfs>(drive, "size=64k"));
+    if (!drives.back()->ok()) break;
+    for (const char* f : {"A/README", "E/F/README", "ROOT.TXT"})
+      reports_test::PutFile(drive, f, 10);
+    bool ready = true;
+    if (std::string(reason) == "disk full") drives.back()->Fill("FILLER.BIN");
+    else ready = drives.back()->MakeReadOnly();
+    if (ready) cases.push_back({drive, reason});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir + ": " + c.reason);
+    const auto before = HostNames(c.dir);
+    const auto r = RunF3(c.dir, "F5 Snap Enter");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.snaps.size(), 5u);
+    EXPECT_EQ(Row(r.snaps[2], 25),
+              ("CVSU.DUP not saved: " + c.reason + " - hit any key" + std::string(80, ' '))
+                  .substr(0, 80));
+    EXPECT_NE(Row(r.snaps[2], 4).find("DUPLICATES"), std::string::npos);
+    EXPECT_EQ(r.snaps[3], r.snaps[0]);
+    EXPECT_EQ(HostNames(c.dir), before);
+  }
+  if (cases.size() < 3) GTEST_SKIP() << "cannot mount file systems here: only a directory tried";
+}
+
+}  // namespace
