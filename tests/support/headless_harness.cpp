@@ -74,6 +74,7 @@ std::string TempName(const char* what) {
   char buf[] = "/tmp/cvsu-XXXXXX";
   const int fd = mkstemp(buf);
   close(fd);
+  unlink(buf);  // only its unique name is kept, with the suffix
   return std::string(buf) + what;
 }
 
