@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "platform/core/cp437.h"
+#include "platform/core/graphics.h"
+#include "platform/core/pngwrite.h"
 
 namespace pc {
 
@@ -37,7 +39,7 @@ class HeadlessBackend : public Backend {
 
   bool WaitKey(const Screen& screen, const Cursor&, bool, uint16_t& word) override {
     while (next_ < steps_.size() && steps_[next_].snap) {
-      AppendSnapshot(screen);
+      Snapshot(screen);
       ++next_;
     }
     if (next_ >= steps_.size()) return false;
@@ -50,10 +52,28 @@ class HeadlessBackend : public Backend {
   void Sleep(int) override {}
   void Suspend() override {}
   void Resume() override {}
-  void Shutdown(const Screen& screen, bool) override { AppendSnapshot(screen); }
+  void Shutdown(const Screen& screen, bool) override { Snapshot(screen); }
   GraphicsAdapter Graphics() const override { return graphics_; }
+  void ShowFrame(const Framebuffer* frame) override { frame_ = frame; }
 
  private:
+  // The display as it is: the framebuffer in graphics mode, else the text.
+  void Snapshot(const Screen& screen) {
+    if (frame_) WriteFrameSnapshot(*frame_);
+    else AppendSnapshot(screen);
+  }
+
+  // The framebuffer as <snap path>.N.png, N counting these from 0.
+  void WriteFrameSnapshot(const Framebuffer& frame) {
+    if (snapPath_.empty()) return;
+    const std::string path = snapPath_ + "." + std::to_string(frames_++) + ".png";
+    const std::string png = EncodePng(frame);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && !png.empty() && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f && std::fclose(f) != 0) ErrorMessage("cannot write " + path);
+    else if (!ok) ErrorMessage("cannot write " + path);
+  }
+
   void AppendSnapshot(const Screen& screen) {
     if (snapPath_.empty()) return;
     if (FILE* f = std::fopen(snapPath_.c_str(), "ab")) {
@@ -67,6 +87,8 @@ class HeadlessBackend : public Backend {
   size_t next_ = 0;
   std::string snapPath_;
   GraphicsAdapter graphics_;
+  const Framebuffer* frame_ = nullptr;
+  int frames_ = 0;
 };
 
 const char* Env(const char* name) {
