@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "platform/term/start.h"
+#include "reports/piechart.h"
 #include "survey/startup.h"
 
 int main(int argc, char** argv) {
   auto m = pc::StartMachine();
   std::vector<std::string> args(argv + 1, argv + argc);
-  survey::RunSurvey(*m, args);
+  auto commands = survey::DefaultCommands();
+  commands.PieChart = reports::ShowPieChart;
+  survey::RunSurvey(*m, args, commands);
 }
