@@ -27,27 +27,43 @@ void ArcPoint(int cx, int cy, int rx, int ry, double deg, int& x, int& y) {
   y = cy - Round(ry * std::sin(a));
 }
 
-// Whether the angle (degrees, 0..360) lies in the sweep from start.
-bool InSweep(double angle, double start, double sweep) {
-  if (sweep >= 360.0) return true;
-  double d = angle - start;
-  if (d < 0) d += 360.0;
-  return d <= sweep;
-}
+// Which points of the unit circle a sweep covers, by the sides of its two
+// radii (no trigonometry per pixel).  Points on a radius count as inside.
+struct Sector {
+  double sx, sy, ex, ey;  // unit vectors of the start and end radii
+  double sweep;           // degrees, 0..360
 
-// The inside of the slice, row by row, in the fill pattern.
+  Sector(double startDeg, double sweepDeg) : sweep(sweepDeg) {
+    const double a = startDeg * kPi / 180.0, b = (startDeg + sweepDeg) * kPi / 180.0;
+    sx = std::cos(a);
+    sy = std::sin(a);
+    ex = std::cos(b);
+    ey = std::sin(b);
+  }
+
+  bool Covers(double x, double y) const {
+    if (sweep >= 360.0) return true;
+    const double fromStart = sx * y - sy * x, toEnd = x * ey - y * ex;
+    if (sweep <= 180.0) return fromStart >= 0 && toEnd >= 0;
+    return !(fromStart < 0 && toEnd < 0);  // outside only in the narrow gap
+  }
+};
+
+// The inside of the slice, row by row, in the fill pattern.  A sweep of
+// nothing has no inside.
 void FillSlice(Framebuffer& fb, int cx, int cy, int rx, int ry, double start, double sweep,
                const SliceStyle& style) {
+  if (sweep <= 0) return;
+  const Sector sector(start, sweep);
   for (int dy = -ry; dy <= ry; ++dy) {
     const int y = cy + dy;
     if (y < 0 || y >= fb.height) continue;
+    const double ny = static_cast<double>(-dy) / ry;
+    const double half = 1.0 - ny * ny;  // (dx / rx)^2 may go up to this
     const uint8_t bits = style.pattern[y & 7];
     for (int dx = -rx; dx <= rx; ++dx) {
-      const double nx = static_cast<double>(dx) / rx, ny = static_cast<double>(-dy) / ry;
-      if (nx * nx + ny * ny > 1.0) continue;
-      double angle = (dx == 0 && dy == 0) ? start : std::atan2(ny, nx) * 180.0 / kPi;
-      if (angle < 0) angle += 360.0;
-      if (!InSweep(angle, start, sweep)) continue;
+      const double nx = static_cast<double>(dx) / rx;
+      if (nx * nx > half || !sector.Covers(nx, ny)) continue;
       const int x = cx + dx;
       PutPixel(fb, x, y, (bits & (0x80 >> (x & 7))) ? style.fill : 0);
     }
