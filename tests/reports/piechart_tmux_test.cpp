@@ -33,11 +33,13 @@ class Tmux {
   void Keys(const std::string& keys) { Run("send-keys -t pie " + keys); }
   // The pane's text with its colours.
   std::string Screen() { return Run("capture-pane -p -e -t pie"); }
+  std::string Text() { return Run("capture-pane -p -t pie"); }
 
-  // Waits (for failure only, up to 10 s) until the pane shows text or not.
-  bool WaitFor(const std::string& text, bool present = true) {
+  // Waits (for failure only, up to 10 s) until the pane shows text or not;
+  // plain: without the colours.
+  bool WaitFor(const std::string& text, bool present = true, bool plain = false) {
     for (int i = 0; i < 400; ++i) {
-      last = Screen();
+      last = plain ? Text() : Screen();
       if ((last.find(text) != std::string::npos) == present) return true;
       usleep(25000);
     }
@@ -49,6 +51,13 @@ class Tmux {
  private:
   std::string socket_;
 };
+
+// n upper half blocks in a row, as a line of the pane shows them.
+std::string Blocks(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\u2580";
+  return s;
+}
 
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
@@ -80,6 +89,12 @@ TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
   EXPECT_NE(t.last.find("60.0%"), std::string::npos) << t.last;
   EXPECT_NE(t.last.find("\u2580"), std::string::npos) << t.last;  // ▀
   EXPECT_EQ(t.last.find("CAIRNVIEW-SURVEY"), std::string::npos) << t.last;
+  // A larger terminal gets more cells of colour, the texts as before.
+  t.Run("resize-window -t pie -x 100 -y 30");
+  ASSERT_TRUE(t.WaitFor(Blocks(100), true, true)) << t.last;
+  EXPECT_NE(t.last.find("Cairnview-Survey V2.33"), std::string::npos) << t.last;
+  t.Run("resize-window -t pie -x 80 -y 25");
+  ASSERT_TRUE(t.WaitFor(Blocks(81), false, true)) << t.last;
   t.Keys("x");
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("Cairnview-Survey V2.33", false)) << t.last;
