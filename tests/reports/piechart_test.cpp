@@ -227,4 +227,30 @@ TEST(PieChart, WithoutEgaOrVgaAMessageWaitsForEnter) {
   }
 }
 
+TEST(PieChart, F4InTheProgramWritesTheFrameAsPngByAdapter) {
+  testing_support::TempDir tree;
+  tree.File("BIG.DAT", 600000);
+  tree.File("DOS/COMMAND.COM", 300000);
+  struct Case {
+    const char* adapter;
+    size_t frames;
+    int height;
+  };
+  for (const Case& c : {Case{"vga", 1, 480}, Case{"ega", 1, 350}, Case{"cga", 0, 0}}) {
+    const auto r = testing_support::RunProgram(
+        "cvsu", {}, tree.path(),
+        {{"CVSU_KEYS", "Enter F4 Snap Enter Snap Esc"}, {"CVSU_ADAPTER", c.adapter}});
+    EXPECT_EQ(r.exitCode, 0) << c.adapter << r.errors;
+    ASSERT_EQ(r.frames.size(), c.frames) << c.adapter;
+    if (c.frames) {
+      const Image img = Decode(r.frames[0]);
+      EXPECT_EQ(img.h, c.height);
+      EXPECT_TRUE(TextIn(img, 240, 15, 2));
+    }
+    // The map after the chart, and at the end, as before it.
+    ASSERT_GE(r.snaps.size(), 2u) << c.adapter;
+    EXPECT_NE(r.snaps[r.snaps.size() - 2].find("CAIRNVIEW-SURVEY"), std::string::npos);
+  }
+}
+
 }  // namespace
