@@ -46,6 +46,18 @@ class Tmux {
     return false;
   }
 
+  // The screen once it has stopped changing (two captures 50 ms apart).
+  std::string Settled() {
+    std::string before = Screen();
+    for (int i = 0; i < 100; ++i) {
+      usleep(50000);
+      last = Screen();
+      if (last == before) break;
+      before = last;
+    }
+    return last;
+  }
+
   std::string last;
 
  private:
@@ -68,7 +80,8 @@ void StartOnMap(Tmux& t, const testing_support::TempDir& tree, const std::string
         CVSU_BINARY_DIR + "/cvsu; sleep 600'");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("GAMES")) << t.last;
+  ASSERT_TRUE(t.WaitFor("F4=PIE")) << t.last;
+  t.Settled();
 }
 
 TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
@@ -82,7 +95,7 @@ TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
   const std::string map = t.last;
   t.Keys("Down");  // the highlight moves: the map comes back as it was then
   ASSERT_TRUE(t.WaitFor(map, false)) << t.last;
-  const std::string moved = t.last;
+  const std::string moved = t.Settled();
   t.Keys("F4");
   ASSERT_TRUE(t.WaitFor("Cairnview-Survey V2.33")) << t.last;
   EXPECT_NE(t.last.find("ESC or ENTER = Exit"), std::string::npos) << t.last;
