@@ -16,6 +16,9 @@ namespace {
 constexpr int kCentreCol = 230;
 constexpr int kLegendMarkCol = 480, kLegendLabelCol = 495;
 constexpr uint8_t kSolidMark = 0xDB, kDottedMark = 0xB1;
+// The line-drawing characters of code page 437 (the tree prefix is made of
+// them and blanks); letters such as µ or ß above them stay.
+constexpr uint8_t kFirstLineChar = 179, kLastLineChar = 218;
 
 // Radius and centre row of the pie for the adapter found.
 struct PieGeometry {
@@ -177,7 +180,7 @@ std::string StripTreePrefix(const std::string& label) {
   size_t i = 0;
   while (i < label.size()) {
     const auto c = static_cast<uint8_t>(label[i]);
-    if (c >= 33 && c <= 178) break;
+    if (c >= 33 && (c < kFirstLineChar || c > kLastLineChar)) break;
     ++i;
   }
   return label.substr(i);

@@ -32,7 +32,7 @@ void FillPieSlots(const survey::DirTable& dirs, PieSlots& slots);
 void SortPieSlots(PieSlots& slots);
 
 // The label without its leading blanks and tree-drawing characters (codes
-// below 33 or above 178).
+// below 33, and the line characters 179..218).
 std::string StripTreePrefix(const std::string& label);
 
 // Shows the chart until Esc or Enter, then brings the text screen back as

@@ -91,7 +91,8 @@ TEST(PieSlots, StripTreePrefixRemovesBlanksAndLineCharacters) {
       {"C:\\", "C:\\"},
       {"   \xB3  \xC3\xC4\xC4", ""},
       {"\xC3\xC4\xC4\xB2X", "\xB2X"},  // 178 is the last code kept
-      {"\xC4\xC4\xDB\xB3!", "!"},
+      {"\xC3\xC4\xC4\xE6SOFT", "\xE6SOFT"},  // a name that starts with a letter past the lines
+      {"\xC0\xC4\xC4\xE1" "ETA", "\xE1" "ETA"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(reports::StripTreePrefix(in), want);
 }

@@ -69,9 +69,9 @@ class HeadlessBackend : public Backend {
     const std::string path = snapPath_ + "." + std::to_string(frames_++) + ".png";
     const std::string png = EncodePng(frame);
     FILE* f = std::fopen(path.c_str(), "wb");
-    const bool ok = f && !png.empty() && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    if (f && std::fclose(f) != 0) ErrorMessage("cannot write " + path);
-    else if (!ok) ErrorMessage("cannot write " + path);
+    bool ok = f && !png.empty() && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) ErrorMessage("cannot write " + path);
   }
 
   void AppendSnapshot(const Screen& screen) {

@@ -378,6 +378,7 @@ void TerminalBackend::WriteOut(const std::string& bytes) {
   const int fd = fileno(io_.out);
   for (size_t at = 0; at < bytes.size();) {
     const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     at += static_cast<size_t>(n);
   }
