@@ -80,13 +80,15 @@ int main(int argc, char** argv) {
     } else {
       const uint8_t* g = &font.bitmaps[static_cast<size_t>(it->second) * 8];
       std::snprintf(line, sizeof line,
-                    "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %d\n",
+                    "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},"
+                    "  // %d\n",
                     g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], code);
     }
     out += line;
   }
   out += "}};\n\n}  // namespace pc\n";
-  if (!missing.empty()) std::fprintf(stderr, "psf2font: blank glyphs for codes%s\n", missing.c_str());
+  if (!missing.empty())
+    std::fprintf(stderr, "psf2font: blank glyphs for codes%s\n", missing.c_str());
   std::ofstream(argv[2], std::ios::binary) << out;
   return 0;
 }

@@ -105,8 +105,8 @@ std::string FrameDisplay::Draw(int lines, int cols, int outFd,
   return out + Image(lines, cols, outFd);
 }
 
-void FrameDisplay::DrawHalfBlocks(int lines, int cols, const std::function<short(int, int)>& pairFor,
-                                  int colours) {
+void FrameDisplay::DrawHalfBlocks(int lines, int cols,
+                                  const std::function<short(int, int)>& pairFor, int colours) {
   const std::vector<BlockCell> cells = EncodeHalfBlocks(*frame_, cols, lines);
   for (int r = 0; r < lines; ++r) {
     for (int c = 0; c < cols; ++c) {
@@ -131,8 +131,10 @@ std::string FrameDisplay::Image(int lines, int cols, int outFd) {
   }
   const FramePlacement p = PlaceFrame(lines, cols, pw, ph);
   if (p.width <= 0) return {};
-  const std::string moveTo = "\x1b[" + std::to_string(p.row + 1) + ";" + std::to_string(p.col + 1) + "H";
-  if (choice_.protocol == GraphicsProtocol::Sixel) return moveTo + EncodeSixel(*frame_, p.width, p.height);
+  const std::string moveTo =
+      "\x1b[" + std::to_string(p.row + 1) + ";" + std::to_string(p.col + 1) + "H";
+  if (choice_.protocol == GraphicsProtocol::Sixel)
+    return moveTo + EncodeSixel(*frame_, p.width, p.height);
   return moveTo + EncodeKitty(*frame_, p.cols, p.rows);
 }
 
