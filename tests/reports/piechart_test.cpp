@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,19 +196,44 @@ TEST(PieChart, GoldenChartsOfTheSlotCases) {
   seventeen.push_back(0.25);
   std::vector<double> otherLargest(15, 5.0);
   for (int i = 0; i < 10; ++i) otherLargest.push_back(2.5);
-  const std::pair<const char*, Rows> cases[] = {
-      {"pie_sixteen", Numbered(sixteen)},
-      {"pie_seventeen", Numbered(seventeen)},
-      {"pie_other_largest", Numbered(otherLargest)},
-      {"pie_root_only", {{"C:\\", 100}}},
-      {"pie_half", {{"C:\\", 50}, {kCorner + "DATA", 50}}},
-      {"pie_under_half", {{"C:\\", 49.9}, {kTee + "DATA", 40.1}, {kCorner + "TMP", 10}}},
+  struct Case {
+    const char* golden;
+    Rows rows;
+    std::function<void(const Image&)> check;
   };
-  for (const auto& [golden, rows] : cases) {
-    const auto r = Chart(rows, "Snap Enter");
-    EXPECT_EQ(r.exitCode, 0) << golden << r.errors;
-    ASSERT_EQ(r.frames.size(), 1u) << golden;
-    EXPECT_TRUE(testing_support::MatchesGoldenPng(r.frames[0], golden));
+  const Case cases[] = {
+      {"pie_sixteen", Numbered(sixteen),
+       [](const Image& img) {  // position 16: the dotted mark, a white label
+         EXPECT_TRUE(TextIn(img, 480, 260, 10));
+         EXPECT_TRUE(TextIn(img, 495, 260, 15));
+       }},
+      {"pie_seventeen", Numbered(seventeen),
+       [](const Image& img) { EXPECT_TRUE(TextIn(img, 495, 260, 14)); }},  // ALL OTHER (2)
+      {"pie_other_largest", Numbered(otherLargest),
+       [](const Image& img) {  // first, white, pulled out; its label yellow
+         EXPECT_TRUE(TextIn(img, 495, 35, 14));
+         EXPECT_EQ(img.At(483, 38), 15);
+         EXPECT_EQ(img.At(245 + 20, 240 - 2), 15);
+         EXPECT_EQ(img.At(300, 245), 0);  // the gap between it and the last slice
+       }},
+      {"pie_root_only", {{"C:\\", 100}},
+       [](const Image& img) {  // a full circle; 100.0% to the left of the pie
+         EXPECT_EQ(PieAt(img, 230, 250, 170, 90), 15);
+         EXPECT_EQ(PieAt(img, 230, 250, 170, 270), 15);
+         EXPECT_TRUE(TextIn(img, 230 - 210, 245, 15));
+       }},
+      {"pie_half", {{"C:\\", 50}, {kCorner + "DATA", 50}},
+       [](const Image& img) { EXPECT_EQ(img.At(100, 245), 15); }},  // not pulled out
+      {"pie_under_half", {{"C:\\", 49.9}, {kTee + "DATA", 40.1}, {kCorner + "TMP", 10}},
+       [](const Image& img) { EXPECT_EQ(img.At(100, 245), 0); }},  // pulled out
+  };
+  for (const Case& c : cases) {
+    const auto r = Chart(c.rows, "Snap Enter");
+    EXPECT_EQ(r.exitCode, 0) << c.golden << r.errors;
+    ASSERT_EQ(r.frames.size(), 1u) << c.golden;
+    EXPECT_TRUE(testing_support::MatchesGoldenPng(r.frames[0], c.golden));
+    SCOPED_TRACE(c.golden);
+    c.check(Decode(r.frames[0]));
   }
 }
 
