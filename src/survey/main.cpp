@@ -6,6 +6,7 @@
 #include "reports/duplicates.h"
 #include "reports/help.h"
 #include "reports/summary.h"
+#include "reports/piechart.h"
 #include "survey/startup.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   commands.Help = reports::HelpScreen;
   commands.Summary = reports::SaveSummary;
   commands.Duplicates = reports::FindDuplicates;
+  commands.PieChart = reports::ShowPieChart;
   survey::RunSurvey(*m, args, commands);
 }

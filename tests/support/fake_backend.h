@@ -29,9 +29,13 @@ class FakeBackend : public pc::Backend {
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
   void Shutdown(const pc::Screen&, bool) override {}
+  pc::GraphicsAdapter Graphics() const override { return adapter; }
+  void ShowFrame(const pc::Framebuffer* f) override { frame = f; }
   size_t KeysLeft() const { return keys_.size(); }
 
   int waits = 0, bells = 0, slept = 0, suspends = 0, resumes = 0;
+  pc::GraphicsAdapter adapter = pc::GraphicsAdapter::None;  // what detection finds
+  const pc::Framebuffer* frame = nullptr;                   // shown in place of the text
 
  private:
   std::deque<uint16_t> keys_;

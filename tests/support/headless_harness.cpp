@@ -65,6 +65,12 @@ HeadlessResult Collect(pid_t pid, const std::string& snapPath, const std::string
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.snaps = SplitSnaps(ReadWhole(snapPath));
   r.errors = ReadWhole(errPath);
+  for (int n = 0;; ++n) {
+    const std::string frame = snapPath + "." + std::to_string(n) + ".png";
+    if (!fs::exists(frame)) break;
+    r.frames.push_back(ReadWhole(frame));
+    std::remove(frame.c_str());
+  }
   std::remove(snapPath.c_str());
   std::remove(errPath.c_str());
   return r;
@@ -102,7 +108,7 @@ HeadlessResult RunHeadless(const std::string& keys, const HeadlessOptions& optio
     config.fixedClock = pc::ParseClock(options.clock);
     auto backend = pc::MakeHeadlessBackend(std::move(steps), snapPath,
                                            options.mono ? pc::GraphicsAdapter::None
-                                                        : pc::GraphicsAdapter::Vga);
+                                                        : options.adapter);
     auto* m = new pc::Machine(config, std::move(backend));
     body(*m);
     pc::Exit(*m, 0);

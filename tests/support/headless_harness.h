@@ -19,6 +19,7 @@ struct HeadlessOptions {
   std::string drives;                  // CVSU_DRIVES
   std::string hostPath = "/usr/bin:/bin";
   bool mono = false;
+  pc::GraphicsAdapter adapter = pc::GraphicsAdapter::Vga;  // on a colour screen
   std::string clock = "1991-05-23 21:05";
 };
 
@@ -26,6 +27,7 @@ struct HeadlessResult {
   int exitCode = -1;                 // the process's exit code
   std::vector<std::string> snaps;    // each snapshot, "----" line removed
   std::string errors;                // what went to standard error
+  std::vector<std::string> frames;   // each graphics snapshot's PNG file
 };
 
 // Runs body on a fresh machine in a child process, with the key script
@@ -48,6 +50,14 @@ int SnapAttr(const std::string& snap, int col, int row);
 // Compares a snapshot with tests/golden/<name>.snap; reports the first cell
 // that differs (text or attribute).  UPDATE_GOLDEN=1 rewrites the file.
 ::testing::AssertionResult MatchesGolden(const std::string& snap, const std::string& name);
+
+// Compares a PNG file's pixels (palette indices) with tests/golden/<name>.png;
+// reports the size or the first pixel that differs.  UPDATE_GOLDEN=1
+// rewrites the file.
+::testing::AssertionResult MatchesGoldenPng(const std::string& png, const std::string& name);
+
+// The pixels of a palette PNG as indices, row by row; false if unreadable.
+bool DecodePalettePng(const std::string& png, int& width, int& height, std::vector<uint8_t>& pixels);
 
 // A fresh temporary directory, removed with everything in it on destruction.
 class TempDir {

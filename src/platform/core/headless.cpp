@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "platform/core/cp437.h"
+#include "platform/core/graphics.h"
+#include "platform/core/pngwrite.h"
 
 namespace pc {
 
@@ -30,10 +32,12 @@ constexpr NamedKey kNamedKeys[] = {
     {"CtrlEnd", key::CtrlEnd}, {"CtrlPgUp", key::CtrlPgUp}, {"CtrlPgDn", key::CtrlPgDn},
 };
 
-// Appends text to the snapshot file at path; false with the reason in error.
-bool AppendToSnapFile(const std::string& path, std::string_view text, std::string& error) {
+// Appends text to the snapshot file at path (or, with mode "wb", makes the
+// file hold just that text); false with the reason in error.
+bool AppendToSnapFile(const std::string& path, std::string_view text, std::string& error,
+                      const char* mode = "ab") {
   errno = 0;
-  FILE* f = std::fopen(path.c_str(), "ab");
+  FILE* f = std::fopen(path.c_str(), mode);
   bool ok = f != nullptr;
   if (ok) {
     ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -55,7 +59,7 @@ class HeadlessBackend : public Backend {
 
   bool WaitKey(const Screen& screen, const Cursor&, bool, uint16_t& word) override {
     while (next_ < steps_.size() && steps_[next_].snap) {
-      AppendSnapshot(screen);
+      Snapshot(screen);
       ++next_;
     }
     if (next_ >= steps_.size()) return false;
@@ -68,13 +72,29 @@ class HeadlessBackend : public Backend {
   void Sleep(int) override {}
   void Suspend() override {}
   void Resume() override {}
-  void Shutdown(const Screen& screen, bool) override { AppendSnapshot(screen); }
+  void Shutdown(const Screen& screen, bool) override { Snapshot(screen); }
   GraphicsAdapter Graphics() const override { return graphics_; }
+  void ShowFrame(const Framebuffer* frame) override { frame_ = frame; }
 
  private:
-  // Appends the screen to the snapshot file; a snapshot that cannot be
-  // written ends the run with exit code 1, for a test must not read a file
-  // that lacks it.
+  // The display as it is: the framebuffer in graphics mode, else the text.
+  void Snapshot(const Screen& screen) {
+    if (frame_) WriteFrameSnapshot(*frame_);
+    else AppendSnapshot(screen);
+  }
+
+  // The framebuffer as <snap path>.N.png, N counting these from 0.
+  void WriteFrameSnapshot(const Framebuffer& frame) {
+    if (snapPath_.empty()) return;
+    const std::string path = snapPath_ + "." + std::to_string(frames_++) + ".png";
+    const std::string png = EncodePng(frame);
+    std::string error;
+    if (png.empty() || !AppendToSnapFile(path, png, error, "wb")) {
+      std::fprintf(stderr, "%s\n", png.empty() ? "cannot encode the picture" : error.c_str());
+      std::exit(1);
+    }
+  }
+
   void AppendSnapshot(const Screen& screen) {
     if (snapPath_.empty()) return;
     const std::string text = FormatSnapshot(screen);
@@ -89,6 +109,8 @@ class HeadlessBackend : public Backend {
   size_t next_ = 0;
   std::string snapPath_;
   GraphicsAdapter graphics_;
+  const Framebuffer* frame_ = nullptr;
+  int frames_ = 0;
 };
 
 const char* Env(const char* name) {

@@ -30,9 +30,10 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptStep>& steps, std
 std::string FormatSnapshot(const Screen& screen);
 
 // A backend that feeds the script's keys one at a time, only when the program
-// waits for a key, and appends snapshots to snapPath (if not empty).  A
-// snapshot that cannot be written ends the process with a message and exit
-// code 1.
+// waits for a key, and appends snapshots to snapPath (if not empty).  In
+// graphics mode a snapshot is the framebuffer as the palette PNG file
+// snapPath.N.png instead, N counting these files from 0.  A snapshot that
+// cannot be written ends the process with a message and exit code 1.
 std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
                                              GraphicsAdapter graphics);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/graph.h"
+
 namespace pc {
 
 void Backend::ErrorMessage(std::string_view text) {

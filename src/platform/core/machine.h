@@ -71,6 +71,9 @@ struct DateTime {
 // The graphics adapter a program may find.
 enum class GraphicsAdapter { None, Ega, Vga };
 
+struct Framebuffer;  // platform/core/graphics.h
+struct GraphState;   // platform/core/graph.h
+
 // What shows the machine to a person, or to a test.  The terminal backend and
 // the headless backend implement it; program code never sees it directly.
 class Backend {
@@ -90,12 +93,12 @@ class Backend {
   virtual void Resume() = 0;
   // The program ends with this screen; restore whatever was borrowed.
   virtual void Shutdown(const Screen& screen, bool mono) = 0;
-  // Graphics: the answer to adapter detection, and showing a framebuffer of
-  // 4-bit pixels (width x height, one byte a pixel).
+  // Graphics: the answer to adapter detection, and the display mode.  While
+  // a framebuffer is set (it stays alive until ShowFrame(nullptr)), Present,
+  // WaitKey and Shutdown show it in place of the text screen; nullptr brings
+  // the text screen back.
   virtual GraphicsAdapter Graphics() const { return GraphicsAdapter::None; }
-  virtual void ShowFrame(const uint8_t* pixels, int width, int height) {
-    (void)pixels; (void)width; (void)height;
-  }
+  virtual void ShowFrame(const Framebuffer* frame) { (void)frame; }
   // Messages for standard error (headless notices, fatal messages).
   virtual void ErrorMessage(std::string_view text);
   // What ending the program says when WaitKey reports that no key will come.
@@ -125,6 +128,7 @@ struct Machine {
   int typeahead = -1;               // a key seen by KeyPressed, not yet read
   DosFileSystem dos;
   std::string pathVariable;         // PATH in DOS form
+  std::unique_ptr<GraphState> graph;  // set while graphics is on
 };
 
 // ---- Text driver (window, cursor, colours, output, line input) -----------

@@ -18,6 +18,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/headless.h"
+#include "platform/term/framedisplay.h"
 #include "platform/term/keydecoder.h"
 #include "platform/term/look.h"
 #include "platform/term/sigrestore.h"
@@ -92,6 +93,8 @@ class TerminalBackend final : public Backend {
   void Resume() override;
   void Shutdown(const Screen& screen, bool mono) override;
   const char* EndOfInputMessage() const override { return "terminal input ended"; }
+  GraphicsAdapter Graphics() const override;
+  void ShowFrame(const Framebuffer* frame) override;
 
  private:
   void Keep(const Screen& screen, const Cursor& cursor, bool mono);
@@ -105,6 +108,9 @@ class TerminalBackend final : public Backend {
   short PairFor(int fg, int bg);
   bool ReadInto(int timeoutMs);
   void End();
+  void StartColour();
+  std::string DrawFrame();
+  void WriteOut(const std::string& bytes);
 
   SCREEN* term_;
   TerminalIo io_;
@@ -120,6 +126,7 @@ class TerminalBackend final : public Backend {
   int cursorVisibility_ = -1;
   Clock::time_point lastShow_{};
   bool ended_ = false;
+  FrameDisplay frames_;  // the graphics adapter's picture, while one is shown
 };
 
 TerminalBackend::~TerminalBackend() {
@@ -147,7 +154,10 @@ void TerminalBackend::Present(const Screen& screen, const Cursor& cursor, bool m
 void TerminalBackend::Show() {
   if (!haveLatest_) return;
   CheckSize();
-  if (layout_.fits) {
+  std::string image;
+  if (frames_.Active()) {
+    image = DrawFrame();
+  } else if (layout_.fits) {
     DrawCells();
     PlaceCursor();
   } else {
@@ -155,6 +165,7 @@ void TerminalBackend::Show() {
   }
   wnoutrefresh(stdscr);
   doupdate();
+  WriteOut(image);
   lastShow_ = Clock::now();
   pending_ = false;
 }
@@ -175,13 +186,18 @@ void TerminalBackend::CheckSize() {
   shownValid_ = false;
 }
 
-// Draws every cell that differs from what the terminal shows.
-void TerminalBackend::DrawCells() {
+// Turns curses colours on, once, on a colour screen.
+void TerminalBackend::StartColour() {
   if (!colourStarted_ && !latest_.mono && has_colors()) {
     start_color();
     use_default_colors();  // pair 0 stays the terminal's own: cheaper resets
     colourStarted_ = true;
   }
+}
+
+// Draws every cell that differs from what the terminal shows.
+void TerminalBackend::DrawCells() {
+  StartColour();
   const bool all = !shownValid_ || shownMono_ != latest_.mono;
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kCols; ++col) {
@@ -317,6 +333,57 @@ void TerminalBackend::Shutdown(const Screen& screen, bool mono) {
   (void)screen;
   (void)mono;
   End();
+}
+
+// ---- The graphics adapter's picture ------------------------------------
+
+GraphicsAdapter TerminalBackend::Graphics() const {
+  // The machine answers "none" itself on a monochrome screen.
+  return GraphicsFromEnvironment(false);
+}
+
+// Graphics on: asks the terminal how to show pictures (once); graphics off:
+// takes the picture away and has the text screen drawn again cell for cell.
+void TerminalBackend::ShowFrame(const Framebuffer* frame) {
+  if (frame && !frames_.Detected()) {
+    FrameIo io;
+    io.outFd = fileno(io_.out);
+    io.readByte = [](int timeoutMs) {
+      wtimeout(stdscr, timeoutMs);
+      return wgetch(stdscr);
+    };
+    io.keys = [this](const std::string& bytes) { keys_.Feed(bytes); };
+    frames_.Detect(io);
+  }
+  WriteOut(frames_.Set(frame));
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shownValid_ = false;
+  cursorVisibility_ = -1;
+}
+
+// Draws the picture over the whole terminal; gives back image bytes to send.
+std::string TerminalBackend::DrawFrame() {
+  StartColour();
+  if (cursorVisibility_ != 0) curs_set(0);
+  cursorVisibility_ = 0;
+  leaveok(stdscr, TRUE);
+  return frames_.Draw(layout_.lines, layout_.cols, fileno(io_.out),
+                      [this](int fg, int bg) { return PairFor(fg, bg); },
+                      colourStarted_ ? COLORS : 0);
+}
+
+// Bytes straight to the terminal, past curses (after its update).
+void TerminalBackend::WriteOut(const std::string& bytes) {
+  if (bytes.empty()) return;
+  std::fflush(io_.out);
+  const int fd = fileno(io_.out);
+  for (size_t at = 0; at < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += static_cast<size_t>(n);
+  }
 }
 
 // Gives the terminal back to the user (once).

@@ -1,0 +1,64 @@
+// Showing the graphics adapter's framebuffer on the terminal in the best
+// form it offers: sixel, the kitty protocol, or half-block characters.  The
+// terminal is asked once, at the first picture, with a short time limit.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/graphics.h"
+#include "platform/term/termquery.h"
+
+namespace pc {
+
+// Where the picture goes and how the terminal's answers come back.
+struct FrameIo {
+  int outFd = 1;
+  // One input byte within timeoutMs; negative when none came (or not a byte).
+  std::function<int(int timeoutMs)> readByte;
+  // Input bytes that are no replies: keys the user typed meanwhile.
+  std::function<void(const std::string&)> keys;
+};
+
+// The picture fitted into the terminal: size and top left corner in pixels
+// and in cells.  Keeps the 4:3 shape of the monitor and leaves the last
+// text row free so that an image never scrolls the terminal.
+struct FramePlacement {
+  int width = 0, height = 0;  // pixels
+  int col = 0, row = 0;       // 0-based cell of the top left corner
+  int cols = 0, rows = 0;     // cells covered
+};
+FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight);
+
+class FrameDisplay {
+ public:
+  // Sends the queries and waits (at most timeoutMs) for the answers.
+  void Detect(const FrameIo& io, int timeoutMs = 300);
+  bool Detected() const { return detected_; }
+  GraphicsProtocol Protocol() const { return choice_.protocol; }
+
+  // The picture to show from now on; nullptr goes back to text.  Returns the
+  // bytes that take a shown image away (empty when there is none).
+  std::string Set(const Framebuffer* frame);
+  bool Active() const { return frame_ != nullptr; }
+
+  // Draws into curses' screen (blank for images, half-blocks otherwise) and
+  // returns the image bytes to send after curses has updated the terminal
+  // (empty when the image is already shown at this size).  pairFor gives
+  // the colour pair of two terminal colours; colours is the terminal's count.
+  std::string Draw(int lines, int cols, int outFd, const std::function<short(int, int)>& pairFor,
+                   int colours);
+
+ private:
+  void DrawHalfBlocks(int lines, int cols, const std::function<short(int, int)>& pairFor,
+                      int colours);
+  std::string Image(int lines, int cols, int outFd);
+
+  const Framebuffer* frame_ = nullptr;
+  bool detected_ = false;
+  GraphicsChoice choice_;
+  bool imageShown_ = false;
+  int shownLines_ = -1, shownCols_ = -1;
+};
+
+}  // namespace pc
