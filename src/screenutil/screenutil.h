@@ -85,6 +85,12 @@ std::string FitNumber(int64_t value, int width, bool grouped);
 std::string GroupedInUnit(int64_t value, int power);
 // Fixed-point text with the given number of decimals, rounded, no blanks.
 std::string RealToText(double value, int decimals);
+// Fixed-width texts: text with blanks in front up to width (a longer text
+// is kept whole); text followed by blanks, cut to exactly width; text cut to
+// at most width.
+std::string RightAligned(std::string_view text, size_t width);
+std::string LeftFilled(std::string_view text, size_t width);
+std::string CutText(std::string_view text, size_t width);
 // Row 25, columns 1..79, in the hint colours; then normal colours.
 void ShowHintLine(ScreenUtil& su, std::string_view text);
 // "DATE: YY/MM/DD" and "      HH:MM AM" at (x, y), each ended by a line end.

@@ -153,4 +153,18 @@ void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_
   pc::SetCursorShape(m, static_cast<uint8_t>(savedShape >> 8), static_cast<uint8_t>(savedShape));
 }
 
+int FirstBarOffset(int16_t Top, int16_t Left) { return (Top - 1) * 160 + 2 * Left - 1; }
+
+void RunList(pc::Machine& m, ListSession& s, std::span<const std::string> items, int16_t mode) {
+  int16_t barPos = s.HighlightLine;
+  s.Key = mode;
+  ListBrowser(m, s.style, barPos, s.Key, s.Item, s.Top, s.Left, s.Count, s.Width, s.Height,
+              items);
+  s.HighlightLine = static_cast<int16_t>((barPos - FirstBarOffset(s.Top, s.Left)) / 160);
+}
+
+void KeepPlace(ListSession& s) {
+  if (s.Item > 0) s.Item = static_cast<int16_t>(s.Item - s.HighlightLine);
+}
+
 }  // namespace survey

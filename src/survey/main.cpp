@@ -2,11 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "details/windows.h"
 #include "platform/term/start.h"
 #include "survey/startup.h"
 
 int main(int argc, char** argv) {
   auto m = pc::StartMachine();
   std::vector<std::string> args(argv + 1, argv + argc);
-  survey::RunSurvey(*m, args);
+  auto commands = survey::DefaultCommands();
+  commands.Extension = details::ExtensionCommand();
+  survey::RunSurvey(*m, args, commands);
 }

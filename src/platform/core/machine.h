@@ -180,6 +180,17 @@ void Delay(Machine& m, int ms);
 // Runs a program by DOS path with one command-line argument, handing the
 // terminal over.  Returns a DOS error code (2, 5, 11), 0 when it ran.
 uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine);
+// The host path of a program that a search along PATH found (a DOS path),
+// to start it as a shell would: what Exec takes, or else a symbolic link
+// that leads to an executable regular file, named as the path says or, for
+// "NAME.EXE", named NAME (the listing gives a link no ".EXE").  A link is
+// taken only when neither its directory nor its target lies inside the
+// drive guarded (the surveyed drive): 5 then, 2 or 3 when nothing is there.
+uint16_t PathProgramHostPath(DosFileSystem& dos, std::string_view program, char guarded,
+                             std::string& hostPath);
+// Exec for a program found along PATH, resolved as PathProgramHostPath does.
+uint16_t ExecAlongPath(Machine& m, std::string_view program, std::string_view commandLine,
+                       char guarded);
 // Ends the program: the backend restores the terminal (or appends the last
 // snapshot), then the process exits with the code.
 [[noreturn]] void Exit(Machine& m, int code);
