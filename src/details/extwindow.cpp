@@ -14,7 +14,8 @@ namespace {
 constexpr int16_t kTop = 9, kLeft = 55, kMaxLines = 10;
 constexpr int kCumCentre = 55, kCumRow = 5;
 constexpr int kCumDigits = 18;  // the widest figure whose text still ends by column 80
-constexpr int kTooManyFg = 4, kTooManyBg = 2, kAfterTooManyFg = 15, kAfterTooManyBg = 4;
+constexpr int kTooManyFg = su::colour::Red, kTooManyBg = su::colour::Green;
+constexpr int kAfterTooManyFg = su::colour::White, kAfterTooManyBg = su::colour::Red;
 
 // The list rectangle of a window of the given lines.
 void ClearList(survey::Program& p, int lines) { ClearArea(p, 54, kTop, 76, kTop - 1 + lines); }

@@ -11,7 +11,7 @@ namespace details {
 namespace {
 
 constexpr int16_t kTop = 9, kLeft = 5, kMaxLines = 12;
-constexpr int kDialogBg = 3;        // cyan
+constexpr int kDialogBg = su::colour::Cyan;
 constexpr size_t kDialogWidth = 49;  // columns 16-64
 constexpr int kDeletedHz = 55, kDeletedMs = 500, kFailedHz = 111, kFailedMs = 111;
 constexpr int kMessagePause = 999;

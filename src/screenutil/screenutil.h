@@ -12,6 +12,14 @@
 
 namespace su {
 
+// The 16 text colours by name, and the blink bit of a text colour.
+namespace colour {
+constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
+              LightGrey = 7, DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11,
+              LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15;
+constexpr int Blink = 128;
+}  // namespace colour
+
 // The colours the other screens draw with.  Start values depend on the
 // display (see InitScreenUtil); the programs may overwrite them.
 struct Colours {

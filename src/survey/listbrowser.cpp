@@ -25,7 +25,7 @@ struct ListCall {
 // Normal and highlight attributes: fixed on a monochrome adapter, otherwise
 // taken from the cell under the cursor with its halves swapped for the bar.
 void ChooseAttributes(ListCall& c) {
-  if (c.m.crtcPort + 6 == 0x3BA) {
+  if (pc::IsMonoAdapter(c.m)) {
     c.normal = 0x07;
     c.highlight = 0x70;
     return;

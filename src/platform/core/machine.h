@@ -25,6 +25,7 @@ constexpr int kScreenBytes = kCols * kRows * 2;  // 4,000
 // BIOS data word at 0040:0063: base port of the CRT controller.
 constexpr uint16_t kColourCrtc = 0x3D4;
 constexpr uint16_t kMonoCrtc = 0x3B4;
+constexpr uint16_t kMonoStatusPort = 0x3BA;  // status port of a monochrome adapter
 
 // BIOS key words: scan code in the high byte, character in the low byte.
 namespace key {
@@ -158,6 +159,8 @@ uint8_t ReadChar(const Machine& m, int col, int row);
 uint8_t ReadAttr(const Machine& m, int col, int row);
 // Attribute of the cell under the cursor.
 uint8_t AttrUnderCursor(const Machine& m);
+// True on a monochrome adapter: the status port, the controller's port
+// (BIOS word 0040:0063) + 6, is 3BAh.
 bool IsMonoAdapter(const Machine& m);
 
 // ---- Keyboard -------------------------------------------------------------
