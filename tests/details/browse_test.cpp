@@ -95,4 +95,26 @@ TEST(BrowseFile, NoViewerAnywhereSaysSoAndWaitsForEnter) {
   EXPECT_EQ(Cells(r.snaps[1], 9, 55, 4), ".TXT");
 }
 
+TEST(BrowseFile, TheStartUpPathIsUsedAsItIsWhenItCarriesADrive) {
+  TempDir tree, bin;
+  tree.File("NOTE.TXT", 12);
+  const std::string record = bin.path() + "/argument";
+  WriteViewer(bin.path() + "/show.com", record);
+  testing_support::HeadlessOptions options;
+  options.startDir = tree.path();
+  options.drives = "V=" + bin.path();
+  const auto r = testing_support::RunHeadless("", options, [](pc::Machine& m) {
+    survey::Program p(m);
+    su::InitScreenUtil(p.su, m);
+    m.pathVariable.clear();  // show.com is no longer along PATH
+    p.ShowProgramPath = "V:\\SHOW.COM";
+    survey::DosLister lister(m.dos);
+    details::DetailTables tables;
+    details::Details d{p, lister, tables, 1};
+    details::BrowseFile(d, "C:\\NOTE.TXT");
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(ReadAll(record), tree.path() + "/NOTE.TXT");
+}
+
 }  // namespace
