@@ -13,7 +13,6 @@ namespace {
 
 constexpr int16_t kTop = 9, kLeft = 55, kMaxLines = 10;
 constexpr int kCumCentre = 55, kCumRow = 5;
-constexpr int kCumDigits = 18;  // the widest figure whose text still ends by column 80
 constexpr int kTooManyFg = su::colour::Red, kTooManyBg = su::colour::Green;
 constexpr int kAfterTooManyFg = su::colour::White, kAfterTooManyBg = su::colour::Red;
 
@@ -30,8 +29,7 @@ void SortExtensions(Details& d, char mode) {
 
 // The cumulative size of the directory's subtree, centred over the list.
 void ShowCumulativeSize(Details& d) {
-  const std::string text =
-      " CUM. SIZE = " + su::FitNumber(SubtreeBytes(d.p.dirs, d.row), kCumDigits, true) + " ";
+  const std::string text = CumulativeSizeText(SubtreeBytes(d.p.dirs, d.row));
   su::WriteInverseAt(d.p.su, kCumCentre + (20 - static_cast<int>(text.size())) / 2, kCumRow, text);
 }
 

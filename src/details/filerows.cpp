@@ -18,6 +18,7 @@ constexpr size_t kSizeWidth = 11;
 constexpr size_t kSizeRoom = kFileRowWidth - kFileNameWidth;  // 17
 constexpr size_t kNameKey = 12;
 constexpr uint16_t kInvalidEnvironment = 10;
+constexpr int kCumDigits = 18;  // the widest figure whose centred text ends by column 80
 
 }  // namespace
 
@@ -109,6 +110,10 @@ int64_t SubtreeBytes(const survey::DirTable& table, int d) {
   for (int i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
     total += table.rows[i].Bytes;
   return total;
+}
+
+std::string CumulativeSizeText(int64_t bytes) {
+  return " CUM. SIZE = " + su::FitNumber(bytes, kCumDigits, true) + " ";
 }
 
 std::string DosErrorText(uint16_t code) {

@@ -91,6 +91,10 @@ void BuildFileListRows(FileRows& f);
 // follow with a deeper level).
 int64_t SubtreeBytes(const survey::DirTable& table, int d);
 
+// " CUM. SIZE = " and the subtree's bytes: whole while the text, centred
+// over the extension window, still ends by column 80, else in units.
+std::string CumulativeSizeText(int64_t bytes);
+
 // The DOS error text of a code; empty for 0 and 18.
 std::string DosErrorText(uint16_t code);
 

@@ -126,6 +126,14 @@ TEST(SubtreeBytes, SumsTheRowsBelowUpToTheTablesEnd) {
   EXPECT_EQ(details::SubtreeBytes(t, 5), 5000000000LL);
 }
 
+TEST(CumulativeSizeText, WholeWhileItEndsByColumnEightyThenInUnits) {
+  EXPECT_EQ(details::CumulativeSizeText(6600), " CUM. SIZE = 6,600 ");
+  EXPECT_EQ(details::CumulativeSizeText(99999999999999LL), " CUM. SIZE = 99,999,999,999,999 ");
+  EXPECT_EQ(details::CumulativeSizeText(999999999999999LL), " CUM. SIZE = 976,562,500,000 K ");
+  const std::string huge = details::CumulativeSizeText(INT64_MAX);
+  EXPECT_EQ(huge, " CUM. SIZE = 8,796,093,022,208M ");  // 32 characters: columns 49-80
+}
+
 TEST(ShortenedPath, KeepsTheNameAndNearestDirectoriesNeverAPartComponent) {
   struct Case {
     const char* path;

@@ -123,15 +123,9 @@ class VanishingFiles : public survey::DirLister {
   uint16_t FindFirst(std::string_view mask, uint8_t, pc::SearchRec& rec) override {
     if (mask.substr(mask.size() - 3) != "*.*") return pc::doserr::NoMoreFiles;
     rec = {"A.TXT", 0x20, 5, 0};
-    left_ = 1;
-    return 0;
+    return pc::doserr::Ok;
   }
-  uint16_t FindNext(pc::SearchRec&) override {
-    return left_-- > 0 ? pc::doserr::NoMoreFiles : pc::doserr::NoMoreFiles;
-  }
-
- private:
-  int left_ = 0;
+  uint16_t FindNext(pc::SearchRec&) override { return pc::doserr::NoMoreFiles; }
 };
 
 TEST(FilesWindow, WithNoRowSaysSoAndGoesBackToTheExtensionWindow) {
