@@ -1,6 +1,7 @@
 // The extension window: the entries of one directory counted by extension,
 // its three sort orders, and Enter into the files of one extension.
 #include <algorithm>
+#include <memory>
 
 #include "details/windows.h"
 #include "survey/listbrowser.h"

@@ -103,13 +103,12 @@ uint16_t CheckLink(const std::string& link, const std::string& guardedRoot) {
 // The host path of a symbolic link the DOS path names, or that its "NAME"
 // names when it ends in ".EXE"; empty when there is none.
 std::string LinkNamedBy(DosFileSystem& dos, std::string_view program) {
-  std::string_view bare = program;
   const std::string_view exe = ".EXE";
   std::string candidates[2] = {std::string(program), {}};
-  if (bare.size() > exe.size()) {
-    std::string tail(bare.substr(bare.size() - exe.size()));
+  if (program.size() > exe.size()) {
+    std::string tail(program.substr(program.size() - exe.size()));
     for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (tail == exe) candidates[1] = std::string(bare.substr(0, bare.size() - exe.size()));
+    if (tail == exe) candidates[1] = std::string(program.substr(0, program.size() - exe.size()));
   }
   for (const std::string& c : candidates) {
     if (c.empty()) continue;
