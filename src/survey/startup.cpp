@@ -60,7 +60,7 @@ void ScanDrive(Program& p) {
   pc::GotoXY(p.m, 1, 1);
   DosLister lister(p.m.dos);
   ScanState s{p, lister};
-  ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", pc::attr::Any);
+  ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", 0x3F);
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
   if (p.dirs.Count >= kMaxDirs) {
     su::ShowHintLine(p.su, "Too many files - not all will be considered - hit ENTER");
