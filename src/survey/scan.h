@@ -12,6 +12,8 @@
 
 namespace survey {
 
+// The scan reads its listings through a DirLister (survey/dirlister.h).
+
 // The scan's own state between recursive calls.
 struct ScanState {
   Program& p;
