@@ -59,6 +59,15 @@ TEST(ExtensionWindow, KeepsTwoHundredFiftyExtensionsSilently) {
   EXPECT_EQ(Cells(r.snaps[1], 18, 55, 20), ".349   1           1");
 }
 
+TEST(ExtensionWindow, ComesBackFromTheFilesWindowWithTheSameRowsAndBarLine) {
+  TempDir t;
+  for (int i = 0; i < 30; ++i) t.File("MANY/F." + std::to_string(100 + i), 1);
+  const auto r = Survey(t, "Enter Down Enter PgDn Down Down Up Snap Enter Esc Snap Esc Esc");
+  ASSERT_EQ(r.snaps.size(), 3u) << r.errors;
+  EXPECT_EQ(Cells(r.snaps[0], 9, 55, 4), ".112");
+  EXPECT_EQ(r.snaps[1], r.snaps[0]);
+}
+
 TEST(ExtensionWindow, DirectoryGoneSinceTheScanShowsPathNotFound) {
   TempDir t;
   survey_runs::WorkedExample(t);
