@@ -79,11 +79,12 @@ void OpenFilesOf(Details& d, int item) {
   files.FileRowCount = 0;
   std::string mask = d.p.dirs.FullPaths[d.row] + "\\*.";
   if (row.compare(1, 3, "___") != 0) mask += row.substr(1, 4);
-  const uint16_t err = survey::ForEachFile(d.lister, mask, pc::attr::Any, [&](const pc::SearchRec& rec) {
-    const int before = files.FileRowCount;
-    CollectFileRow(files, rec);
-    if (before < kMaxFileRows && files.FileRowCount == kMaxFileRows) TooManyFiles(d);
-  });
+  const uint16_t err =
+      survey::ForEachFile(d.lister, mask, pc::attr::Any, [&](const pc::SearchRec& rec) {
+        const int before = files.FileRowCount;
+        CollectFileRow(files, rec);
+        if (before < kMaxFileRows && files.FileRowCount == kMaxFileRows) TooManyFiles(d);
+      });
   ShowDosError(d, err);
   FilesWindow(d);
 }
@@ -114,13 +115,16 @@ void ActOnKey(Details& d, survey::ListSession& s, int lines) {
 void ExtensionSequence(Details& d, const std::string& mask) {
   ExtTable& t = d.tables.ext;
   ClearExtensionTable(t);
-  const uint16_t err = survey::ForEachFile(d.lister, mask, pc::attr::Any,
-                                           [&t](const pc::SearchRec& rec) { CollectExtension(t, rec); });
+  const uint16_t err = survey::ForEachFile(
+      d.lister, mask, pc::attr::Any, [&t](const pc::SearchRec& rec) { CollectExtension(t, rec); });
   ShowDosError(d, err);
   SortExtensions(d, 'E');
   BuildExtensionRows(t);
-  if (t.ExtensionCount > 0) ExtensionWindow(d);
-  else survey::ShowMainHint(d.p);
+  if (t.ExtensionCount > 0) {
+    ExtensionWindow(d);
+  } else {
+    survey::ShowMainHint(d.p);
+  }
 }
 
 std::function<void(survey::Program&, int, const std::string&)> ExtensionCommand() {
@@ -139,8 +143,8 @@ void ExtensionWindow(Details& d) {
   su::SaveScreen(p.su, p.SavedScreens[2]);
   const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, t.ExtensionCount));
   DrawExtensionWindow(d, lines);
-  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines,
-                        static_cast<int16_t>(t.ExtensionCount)};
+  const auto count = static_cast<int16_t>(t.ExtensionCount);
+  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines, count};
   do {
     pc::SetCursorPos(p.m, 1, 1);
     survey::RunList(p.m, s, std::span<const std::string>(t.ExtRows.data() + 1, t.ExtensionCount));

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t kSkippedLabel = pc::attr::VolumeId | pc::attr::Archive;  // 28h
 constexpr size_t kCountWidth = 3;
-constexpr size_t kCountMost = 6;      // a count wider than this is shown in units
+constexpr size_t kCountMost = 6;  // a count wider than this is shown in units
 constexpr size_t kBytesRoom = kExtRowWidth - 4 - 1 - 1;  // count and bytes share 14
 constexpr size_t kSizeWidth = 11;
 constexpr size_t kSizeRoom = kFileRowWidth - kFileNameWidth;  // 17
@@ -55,18 +55,23 @@ void CollectExtension(ExtTable& t, const pc::SearchRec& rec) {
 void SortExtTable(ExtTable& t, char mode) {
   const std::span<ExtEntry> rows(t.rows.data() + 1, static_cast<size_t>(t.ExtensionCount));
   if (mode == 'C') {
-    pc::KitSortArray(rows, [](const ExtEntry& a, const ExtEntry& b) { return a.ExtFiles > b.ExtFiles; });
+    pc::KitSortArray(rows,
+                     [](const ExtEntry& a, const ExtEntry& b) { return a.ExtFiles > b.ExtFiles; });
   } else if (mode == 'S') {
-    pc::KitSortArray(rows, [](const ExtEntry& a, const ExtEntry& b) { return a.ExtBytes > b.ExtBytes; });
+    pc::KitSortArray(rows,
+                     [](const ExtEntry& a, const ExtEntry& b) { return a.ExtBytes > b.ExtBytes; });
   } else {
-    pc::KitSortArray(rows, [](const ExtEntry& a, const ExtEntry& b) { return a.ExtText < b.ExtText; });
+    pc::KitSortArray(rows,
+                     [](const ExtEntry& a, const ExtEntry& b) { return a.ExtText < b.ExtText; });
   }
 }
 
 std::string ExtensionRow(const ExtEntry& e) {
-  const std::string count = su::RightAligned(su::FitNumber(e.ExtFiles, kCountMost, true), kCountWidth);
+  const std::string count =
+      su::RightAligned(su::FitNumber(e.ExtFiles, kCountMost, true), kCountWidth);
   const size_t room = kBytesRoom - count.size();
-  const std::string bytes = su::RightAligned(su::FitNumber(e.ExtBytes, static_cast<int>(room), true), room);
+  const std::string bytes =
+      su::RightAligned(su::FitNumber(e.ExtBytes, static_cast<int>(room), true), room);
   return su::LeftFilled(e.ExtText + " " + count + " " + bytes, kExtRowWidth);
 }
 
@@ -118,7 +123,8 @@ std::string CumulativeSizeText(int64_t bytes) {
 
 std::string DosErrorText(uint16_t code) {
   switch (code) {
-    case pc::doserr::Ok: case pc::doserr::NoMoreFiles: return {};
+    case pc::doserr::Ok:
+    case pc::doserr::NoMoreFiles: return {};
     case pc::doserr::FileNotFound: return "file not found";
     case pc::doserr::PathNotFound: return "path not found";
     case pc::doserr::AccessDenied: return "access denied";

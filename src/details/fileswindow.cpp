@@ -117,8 +117,8 @@ void FilesWindow(Details& d) {
   su::SaveScreen(p.su, p.SavedScreens[3]);
   const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, f.FileRowCount));
   DrawFilesWindow(p, lines);
-  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines,
-                        static_cast<int16_t>(f.FileRowCount)};
+  const auto count = static_cast<int16_t>(f.FileRowCount);
+  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines, count};
   do {
     pc::SetCursorPos(p.m, 1, 1);
     survey::RunList(p.m, s, std::span<const std::string>(f.FileListRows.data(), f.FileRowCount));

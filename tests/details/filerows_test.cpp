@@ -40,7 +40,9 @@ TEST(ExtTable, CountsEveryEntryButDotsAndTheArchivedLabel) {
 
 TEST(ExtTable, ExtensionsPastTheTwoHundredFiftiethAreCountedNowhere) {
   details::ExtTable t;
-  for (int i = 0; i < 260; ++i) details::CollectExtension(t, Rec("F." + std::to_string(100 + i), 1));
+  for (int i = 0; i < 260; ++i) {
+    details::CollectExtension(t, Rec("F." + std::to_string(100 + i), 1));
+  }
   details::CollectExtension(t, Rec("G.100", 5));  // a known extension still counts
   ASSERT_EQ(t.ExtensionCount, 250);
   EXPECT_EQ(t.rows[250].ExtText, ".349");
@@ -84,8 +86,9 @@ TEST(ExtensionRow, FieldsStandInPlaceAndNoFigureLosesDigits) {
 TEST(FileRows, SizesStandWholeAndSortAsNumbers) {
   details::FileRows f;
   const int64_t big = 10LL * 1024 * 1024 * 1024;  // over 10 GB
-  for (const auto& r : {Rec("BIG.DAT", big), Rec("NINES.DAT", 9999999999LL), Rec("README", 10000000),
-                        Rec("README.TXT", 9999999), Rec("HUGE.DAT", 123456789012345678LL)})
+  for (const auto& r : {Rec("BIG.DAT", big), Rec("NINES.DAT", 9999999999LL),
+                        Rec("README", 10000000), Rec("README.TXT", 9999999),
+                        Rec("HUGE.DAT", 123456789012345678LL)})
     ASSERT_TRUE(details::CollectFileRow(f, r));
   EXPECT_EQ(f.rows[1].Text, "BIG.DAT      10,737,418,240   ");
   EXPECT_EQ(f.rows[2].Text, "NINES.DAT    9,999,999,999    ");
@@ -98,23 +101,27 @@ TEST(FileRows, SizesStandWholeAndSortAsNumbers) {
     return out;
   };
   details::SortFileTable(f, 'S');
-  EXPECT_EQ(names(), (std::vector<std::string>{"README.TXT", "README", "NINES.DAT", "BIG.DAT", "HUGE.DAT"}));
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(), (Names{"README.TXT", "README", "NINES.DAT", "BIG.DAT", "HUGE.DAT"}));
   details::SortFileTable(f, 'N');
-  EXPECT_EQ(names(), (std::vector<std::string>{"BIG.DAT", "HUGE.DAT", "NINES.DAT", "README", "README.TXT"}));
+  EXPECT_EQ(names(), (Names{"BIG.DAT", "HUGE.DAT", "NINES.DAT", "README", "README.TXT"}));
 }
 
 TEST(FileRows, HoldFourHundredRowsAndSkipWhatTheExtensionWindowSkips) {
   details::FileRows f;
   EXPECT_TRUE(details::CollectFileRow(f, Rec("..", 0, 0x10)));
   EXPECT_TRUE(details::CollectFileRow(f, Rec("LABEL", 0, 0x28)));
-  for (int i = 0; i < 400; ++i) ASSERT_TRUE(details::CollectFileRow(f, Rec("F" + std::to_string(i))));
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(details::CollectFileRow(f, Rec("F" + std::to_string(i))));
+  }
   EXPECT_FALSE(details::CollectFileRow(f, Rec("ONEMORE")));
   EXPECT_EQ(f.FileRowCount, 400);
 }
 
 TEST(SubtreeBytes, SumsTheRowsBelowUpToTheTablesEnd) {
   survey::DirTable t;
-  const std::pair<uint8_t, int64_t> rows[] = {{1, 1}, {2, 10}, {3, 100}, {2, 1000}, {3, 5000000000LL}};
+  const std::pair<uint8_t, int64_t> rows[] = {
+      {1, 1}, {2, 10}, {3, 100}, {2, 1000}, {3, 5000000000LL}};
   for (const auto& [level, bytes] : rows) {
     ++t.Count;
     t.rows[t.Count].Level = level;
@@ -166,8 +173,8 @@ TEST(ForEachFile, GivesEveryEntryAndTellsHowTheListingEnded) {
   for (const Case c : {Case{"C:\\OK\\*.*", 0, 2}, Case{"C:\\BAD\\*.*", 5, 1},
                        Case{"C:\\EMPTY\\*.*", 18, 0}, Case{"C:\\GONE\\*.*", 3, 0}}) {
     int entries = 0;
-    EXPECT_EQ(survey::ForEachFile(fake, c.mask, pc::attr::Any, [&](const pc::SearchRec&) { ++entries; }),
-              c.result) << c.mask;
+    const auto count = [&entries](const pc::SearchRec&) { ++entries; };
+    EXPECT_EQ(survey::ForEachFile(fake, c.mask, pc::attr::Any, count), c.result) << c.mask;
     EXPECT_EQ(entries, c.entries) << c.mask;
   }
 }

@@ -63,7 +63,8 @@ constexpr char kToTxtFiles[] = "Enter Down Down Down Down Enter Enter ";
 
 TEST(DeleteDialog, YesDeletesTheFileAndTheExtensionWindowComesBackWithFreshCounts) {
   DeleteTree d;
-  const auto r = Survey(d.t, "Enter Down Down Down Down Snap Enter Enter Del Snap Y Snap Esc Snap Esc");
+  const auto r =
+      Survey(d.t, "Enter Down Down Down Down Snap Enter Enter Del Snap Y Snap Esc Snap Esc");
   ASSERT_EQ(r.snaps.size(), 5u) << r.errors;
   EXPECT_TRUE(MatchesGolden(WithoutTotals(r.snaps[1]), "details_delete_ask"));
   EXPECT_EQ(Cells(r.snaps[1], 3, 16, 49), "About to delete ...\\CCCCCCCC\\DDDDDDDD\\GONE.TXT   ");

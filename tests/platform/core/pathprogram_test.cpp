@@ -50,7 +50,8 @@ TEST(PathProgram, LinksAreFollowedOnlyToRunnableFilesOutsideTheGuardedDrive) {
   std::string found;
   EXPECT_TRUE(pc::KitSearchProgram(dos, "Y:\\", "show.exe", 'C', found));
   EXPECT_EQ(found, "Y:\\show.exe");
-  EXPECT_FALSE(pc::KitSearchPath(dos, "Y:\\", "show.exe", found)) << "the plain search sees no link";
+  EXPECT_FALSE(pc::KitSearchPath(dos, "Y:\\", "show.exe", found))
+      << "the plain search sees no link";
   EXPECT_FALSE(pc::KitSearchProgram(dos, "Y:\\", "none.exe", 'C', found));
 }
 
