@@ -3,6 +3,9 @@
 # directories and 1,000,000 files, and one directory of 200,000 long names,
 # against `du -s --apparent-size -x` and `ncdu -x -o /dev/null` on the same
 # trees.  Prints the wall-time ratios and cvsu's peak resident memory.
+# Then the detail windows on the wide directory: the extension window of
+# its 200,000 entries (Enter on its row, then Esc) and the files window of
+# its largest extension, each timed beside the survey alone.
 # Targets: at most 1.0 times du, under 64 MiB.
 # The trees are shared with the DOS walk benchmark and generated once into
 # $CVSU_BENCH_DIR (default /tmp/cvsu-bench-dos).
@@ -61,3 +64,24 @@ for name in tree wide; do
     'BEGIN { print (r <= 1.0 && p < 65536) ? "targets met" : "TARGETS MISSED" }')
   echo "$line peak $((peak_kib / 1024)) MiB ($verdict: cvsu/du <= 1.0, peak < 64 MiB)"
 done
+
+# Best wall time of a survey of dir with the keys given.
+best_survey() {
+  local dir=$1 t=()
+  keys=$2
+  (cd "$dir" && CVSU_KEYS="$keys" "$cvsu" >/dev/null 2>&1) ||
+    { echo "cvsu_scan: cvsu failed on $dir with keys $keys" >&2; exit 1; }
+  for _ in $(seq "$runs"); do t+=("$(wall survey "$dir")"); done
+  least "${t[@]}"
+}
+
+# The wide directory is the survey's root, the map's first row.  Its names
+# all end in .data (".DAT"), the largest extension, first in the window;
+# listing its files shows the 400-row notice, which takes a key.
+dir="$data/wide"
+alone=$(best_survey "$dir" "Enter Esc")
+ext=$(best_survey "$dir" "Enter Enter Esc Esc")
+files=$(best_survey "$dir" "Enter Enter Enter x Esc Esc Esc")
+echo "cvsu_scan wide windows: survey ${alone}s;" \
+  "extension window of 200,000 entries $(awk -v a="$ext" -v b="$alone" 'BEGIN { printf "%.3f", a - b }')s;" \
+  "files window of .DAT $(awk -v a="$files" -v b="$ext" 'BEGIN { printf "%.3f", a - b }')s"

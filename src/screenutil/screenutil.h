@@ -12,6 +12,14 @@
 
 namespace su {
 
+// The 16 text colours by name, and the blink bit of a text colour.
+namespace colour {
+constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
+              LightGrey = 7, DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11,
+              LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15;
+constexpr int Blink = 128;
+}  // namespace colour
+
 // The colours the other screens draw with.  Start values depend on the
 // display (see InitScreenUtil); the programs may overwrite them.
 struct Colours {
@@ -85,6 +93,12 @@ std::string FitNumber(int64_t value, int width, bool grouped);
 std::string GroupedInUnit(int64_t value, int power);
 // Fixed-point text with the given number of decimals, rounded, no blanks.
 std::string RealToText(double value, int decimals);
+// Fixed-width texts: text with blanks in front up to width (a longer text
+// is kept whole); text followed by blanks, cut to exactly width; text cut to
+// at most width.
+std::string RightAligned(std::string_view text, size_t width);
+std::string LeftFilled(std::string_view text, size_t width);
+std::string CutText(std::string_view text, size_t width);
 // Row 25, columns 1..79, in the hint colours; then normal colours.
 void ShowHintLine(ScreenUtil& su, std::string_view text);
 // "DATE: YY/MM/DD" and "      HH:MM AM" at (x, y), each ended by a line end.

@@ -25,7 +25,7 @@ struct ListCall {
 // Normal and highlight attributes: fixed on a monochrome adapter, otherwise
 // taken from the cell under the cursor with its halves swapped for the bar.
 void ChooseAttributes(ListCall& c) {
-  if (c.m.crtcPort + 6 == 0x3BA) {
+  if (pc::IsMonoAdapter(c.m)) {
     c.normal = 0x07;
     c.highlight = 0x70;
     return;
@@ -151,6 +151,20 @@ void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_
   Item = static_cast<int16_t>(escaped ? 0 : c.first + c.bar);
   BarPos = static_cast<int16_t>((Top - 1 + c.bar) * 160 + 2 * Left - 1);
   pc::SetCursorShape(m, static_cast<uint8_t>(savedShape >> 8), static_cast<uint8_t>(savedShape));
+}
+
+int FirstBarOffset(int16_t Top, int16_t Left) { return (Top - 1) * 160 + 2 * Left - 1; }
+
+void RunList(pc::Machine& m, ListSession& s, std::span<const std::string> items, int16_t mode) {
+  int16_t barPos = s.HighlightLine;
+  s.Key = mode;
+  ListBrowser(m, s.style, barPos, s.Key, s.Item, s.Top, s.Left, s.Count, s.Width, s.Height,
+              items);
+  s.HighlightLine = static_cast<int16_t>((barPos - FirstBarOffset(s.Top, s.Left)) / 160);
+}
+
+void KeepPlace(ListSession& s) {
+  if (s.Item > 0) s.Item = static_cast<int16_t>(s.Item - s.HighlightLine);
 }
 
 }  // namespace survey

@@ -42,4 +42,29 @@ void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_
                  int16_t& Item, int16_t Top, int16_t Left, int16_t Count, int16_t Width,
                  int16_t Height, std::span<const std::string> Items);
 
+// One list on the screen and the place of its bar between calls, so that
+// each caller keeps its geometry in one place and never redoes the screen
+// offset arithmetic.
+struct ListSession {
+  ListStyle style;
+  int16_t Top = 1, Left = 1, Width = 1, Height = 1, Count = 1;
+  int16_t Item = 1;           // in: first item shown; out: item under the bar (0 after Esc)
+  int16_t HighlightLine = 0;  // the bar's row in the window, from 0
+  int16_t Key = 0;            // the key code of the last call
+};
+
+// Screen offset of the attribute byte of the window's first cell (821 for
+// the map at row 6, column 11).
+int FirstBarOffset(int16_t Top, int16_t Left);
+
+// One call of the list on items in the mode given (0 browse, 2 draw only),
+// with the bar on HighlightLine; afterwards Item and Key are the list's
+// answer and HighlightLine the bar's row again.
+void RunList(pc::Machine& m, ListSession& s, std::span<const std::string> items,
+             int16_t mode = 0);
+
+// The first item to show on the next call, so that the list comes back with
+// the same rows and the bar on the same line (Item - HighlightLine).
+void KeepPlace(ListSession& s);
+
 }  // namespace survey

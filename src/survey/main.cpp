@@ -2,11 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "details/windows.h"
 #include "platform/term/start.h"
 #include "reports/duplicates.h"
 #include "reports/help.h"
-#include "reports/summary.h"
 #include "reports/piechart.h"
+#include "reports/summary.h"
 #include "survey/startup.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   commands.Summary = reports::SaveSummary;
   commands.Duplicates = reports::FindDuplicates;
   commands.PieChart = reports::ShowPieChart;
+  commands.Extension = details::ExtensionCommand();
   survey::RunSurvey(*m, args, commands);
 }

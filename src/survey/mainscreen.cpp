@@ -15,15 +15,8 @@ constexpr char kCredit[] = "by the CVSU team";  // 16 characters
 constexpr char kHeading1[] = "                                               % of   % of";
 constexpr char kHeading2[] = "    Directory                  Bytes   Files  total   used";
 
-// text padded with blanks in front to width; a longer text is kept whole.
-std::string RightAligned(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-// text followed by blanks, cut to exactly width characters.
-std::string LeftFilled(const std::string& text, size_t width) {
-  return (text + std::string(width, ' ')).substr(0, width);
-}
+using su::LeftFilled;
+using su::RightAligned;
 
 // A percentage: two decimals, at least 3 characters, right-aligned in 5,
 // then "%" (100.00 and more take one character more).  From 1,000 on, which

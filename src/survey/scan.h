@@ -7,31 +7,12 @@
 #include <string_view>
 
 #include "platform/core/dos.h"
+#include "survey/dirlister.h"
 #include "survey/program.h"
 
 namespace survey {
 
-// Where the scan's listings come from: the machine's DOS services, or an
-// in-memory fake in tests.
-class DirLister {
- public:
-  virtual ~DirLister() = default;
-  virtual uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) = 0;
-  virtual uint16_t FindNext(pc::SearchRec& rec) = 0;
-};
-
-// The listings of a machine's DOS file services.
-class DosLister : public DirLister {
- public:
-  explicit DosLister(pc::DosFileSystem& dos) : dos_(dos) {}
-  uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) override {
-    return dos_.FindFirst(pathMask, attrMask, rec);
-  }
-  uint16_t FindNext(pc::SearchRec& rec) override { return dos_.FindNext(rec); }
-
- private:
-  pc::DosFileSystem& dos_;
-};
+// The scan reads its listings through a DirLister (survey/dirlister.h).
 
 // The scan's own state between recursive calls, and what it found wrong.
 struct ScanState {

@@ -20,7 +20,6 @@ namespace survey {
 namespace {
 
 constexpr int64_t kMemoryNeeded = 3036;
-constexpr int kFirstBarOffset = 821;  // attribute offset of the map window's first cell
 constexpr int16_t kKeyEsc = listkey::Esc, kKeyEnter = listkey::Enter, kKeyF1 = listkey::F1,
                   kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4;
 
@@ -170,7 +169,7 @@ void CallList(Program& p) {
   ListBrowser(p.m, kMapList, s.BarPos, s.ListKey, s.CurrentRow, kMapTop, kMapLeft, count,
               kMapWidth, static_cast<int16_t>(MapLines(p.dirs)),
               std::span<const std::string>(p.MapRows.data() + 1, p.dirs.Count));
-  s.HighlightLine = static_cast<int16_t>((s.BarPos - kFirstBarOffset) / 160);
+  s.HighlightLine = static_cast<int16_t>((s.BarPos - FirstBarOffset(kMapTop, kMapLeft)) / 160);
 }
 
 // Runs the command of the key the list returned.
@@ -216,7 +215,7 @@ void ChooseDrive(Program& p, const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) return;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(args[0][0])));
   pc::SearchRec rec;
-  if (p.m.dos.FindFirst(std::string(1, letter) + ":\\*.*", 0x3F, rec) != pc::doserr::Ok) return;
+  if (p.m.dos.FindFirst(std::string(1, letter) + ":\\*.*", pc::attr::Any, rec) != pc::doserr::Ok) return;
   p.SurveyDrive = letter;
   pc::KitSelectDrive(p.m.dos, letter);
   if (!pc::KitDriveReady(p.m.dos, letter)) p.SurveyDrive = p.StartDrive;

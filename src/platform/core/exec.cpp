@@ -2,11 +2,17 @@
 // the terminal handed over for the time it runs.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
+#include "platform/core/dos_impl.h"
 #include "platform/core/machine.h"
 
 extern char** environ;
@@ -15,14 +21,12 @@ namespace pc {
 
 namespace {
 
-// The DOS error of a failed start.
+// The DOS error of a failed start: a file's errors, plus bad format and a
+// command line too long for memory.
 uint16_t SpawnError(int err) {
-  switch (err) {
-    case ENOENT: case ENOTDIR: return doserr::FileNotFound;
-    case ENOEXEC: return doserr::BadFormat;
-    case ENOMEM: case E2BIG: return doserr::NotEnoughMemory;
-    default: return doserr::AccessDenied;
-  }
+  if (err == ENOEXEC) return doserr::BadFormat;
+  if (err == E2BIG) return doserr::NotEnoughMemory;
+  return DosErrorOf(err, doserr::FileNotFound);
 }
 
 // The child's one argument: the host path when the DOS argument (trailing
@@ -65,16 +69,81 @@ int SpawnAndWait(const std::string& path, const std::string& argument) {
   return err;
 }
 
-}  // namespace
-
-uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine) {
-  std::string path;
-  if (const uint16_t err = m.dos.ProgramHostPath(program, path)) return err;
+// Starts the program at its host path with the command line's one
+// argument, the terminal handed over for its run.
+uint16_t RunHostProgram(Machine& m, const std::string& path, std::string_view commandLine) {
   const std::string argument = ChildArgument(m.dos, commandLine);
   m.backend->Suspend();
   const int err = SpawnAndWait(path, argument);
   m.backend->Resume();
   return err == 0 ? doserr::Ok : SpawnError(err);
+}
+
+// True when the host path is the root or lies below it.
+bool Inside(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
+// The link's checks: its directory and its target outside the guarded
+// root, the target an executable regular file.
+uint16_t CheckLink(const std::string& link, const std::string& guardedRoot) {
+  const std::string dir = link.substr(0, link.rfind('/'));
+  char real[PATH_MAX];
+  if (realpath(link.c_str(), real) == nullptr) return DosErrorOf(errno, doserr::FileNotFound);
+  if (!guardedRoot.empty() && (Inside(dir, guardedRoot) || Inside(real, guardedRoot)))
+    return doserr::AccessDenied;
+  struct stat st;
+  if (stat(real, &st) != 0) return DosErrorOf(errno, doserr::FileNotFound);
+  if (!S_ISREG(st.st_mode) || access(real, X_OK) != 0) return doserr::AccessDenied;
+  return doserr::Ok;
+}
+
+// The host path of a symbolic link the DOS path names, or that its "NAME"
+// names when it ends in ".EXE"; empty when there is none.
+std::string LinkNamedBy(DosFileSystem& dos, std::string_view program) {
+  const std::string_view exe = ".EXE";
+  std::string candidates[2] = {std::string(program), {}};
+  if (program.size() > exe.size()) {
+    std::string tail(program.substr(program.size() - exe.size()));
+    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (tail == exe) candidates[1] = std::string(program.substr(0, program.size() - exe.size()));
+  }
+  for (const std::string& c : candidates) {
+    if (c.empty()) continue;
+    const std::string host = dos.HostPathOf(c);
+    struct stat st;
+    if (!host.empty() && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return host;
+  }
+  return {};
+}
+
+}  // namespace
+
+uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine) {
+  std::string path;
+  if (const uint16_t err = m.dos.ProgramHostPath(program, path)) return err;
+  return RunHostProgram(m, path, commandLine);
+}
+
+uint16_t PathProgramHostPath(DosFileSystem& dos, std::string_view program, char guarded,
+                             std::string& hostPath) {
+  const uint16_t direct = dos.ProgramHostPath(program, hostPath);
+  if (direct == doserr::Ok) return direct;
+  const std::string link = LinkNamedBy(dos, program);
+  if (link.empty()) return direct;
+  const std::string guardedRoot = dos.HostPathOf(std::string(1, guarded) + ":\\");
+  if (const uint16_t err = CheckLink(link, guardedRoot)) return err;
+  hostPath = link;  // started by the link's own name, as a shell would
+  return doserr::Ok;
+}
+
+uint16_t ExecAlongPath(Machine& m, std::string_view program, std::string_view commandLine,
+                       char guarded) {
+  std::string path;
+  if (const uint16_t err = PathProgramHostPath(m.dos, program, guarded, path)) return err;
+  return RunHostProgram(m, path, commandLine);
 }
 
 }  // namespace pc

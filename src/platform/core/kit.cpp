@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "platform/core/machine.h"
+
 namespace pc {
 
 namespace {
@@ -17,10 +19,9 @@ std::string Candidate(std::string_view dir, std::string_view name) {
   return path;
 }
 
-}  // namespace
-
-bool KitSearchPath(DosFileSystem& dos, const std::string& pathVariableValue,
-                   std::string_view fileName, std::string& fullPath) {
+// The first candidate along the path variable's directories that exists.
+bool SearchAlong(const std::string& pathVariableValue, std::string_view fileName,
+                 const std::function<bool(const std::string&)>& exists, std::string& fullPath) {
   fullPath.clear();
   const size_t cut = fileName.find_last_of("\\:");
   const std::string_view name = cut == std::string_view::npos ? fileName : fileName.substr(cut + 1);
@@ -35,12 +36,32 @@ bool KitSearchPath(DosFileSystem& dos, const std::string& pathVariableValue,
     pos = end + 1;
     if (dir.empty()) continue;
     const std::string path = Candidate(dir, name);
-    SearchRec rec;
-    if (path.size() > kMaxPath || dos.FindFirst(path, attr::Any, rec) != doserr::Ok) continue;
+    if (path.size() > kMaxPath || !exists(path)) continue;
     fullPath = path;
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool KitSearchPath(DosFileSystem& dos, const std::string& pathVariableValue,
+                   std::string_view fileName, std::string& fullPath) {
+  return SearchAlong(pathVariableValue, fileName, [&dos](const std::string& path) {
+    SearchRec rec;
+    return dos.FindFirst(path, attr::Any, rec) == doserr::Ok;
+  }, fullPath);
+}
+
+bool KitSearchProgram(DosFileSystem& dos, const std::string& pathVariableValue,
+                      std::string_view fileName, char guarded, std::string& fullPath) {
+  return SearchAlong(pathVariableValue, fileName, [&dos, guarded](const std::string& path) {
+    SearchRec rec;
+    if (dos.FindFirst(path, attr::Any, rec) == doserr::Ok) return true;
+    std::string host;
+    const uint16_t err = PathProgramHostPath(dos, path, guarded, host);
+    return err != doserr::FileNotFound && err != doserr::PathNotFound;
+  }, fullPath);
 }
 
 uint8_t KitDriveStatus(DosFileSystem& dos, char letter) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ namespace pc {
 // no directory holds it.
 bool KitSearchPath(DosFileSystem& dos, const std::string& pathVariableValue,
                    std::string_view fileName, std::string& fullPath);
+
+// KitSearchPath for a program to start: a candidate also exists when it
+// names a symbolic link that PathProgramHostPath (machine.h) would start or
+// refuse (so that a refused link is reported, not passed over).
+bool KitSearchProgram(DosFileSystem& dos, const std::string& pathVariableValue,
+                      std::string_view fileName, char guarded, std::string& fullPath);
 
 // Drive status of a letter (upper-cased first): 0 ready, 1 invalid drive.
 // Mapped drives are fixed disks, ready without being read.

@@ -25,6 +25,7 @@ constexpr int kScreenBytes = kCols * kRows * 2;  // 4,000
 // BIOS data word at 0040:0063: base port of the CRT controller.
 constexpr uint16_t kColourCrtc = 0x3D4;
 constexpr uint16_t kMonoCrtc = 0x3B4;
+constexpr uint16_t kMonoStatusPort = 0x3BA;  // status port of a monochrome adapter
 
 // BIOS key words: scan code in the high byte, character in the low byte.
 namespace key {
@@ -163,6 +164,8 @@ uint8_t ReadChar(const Machine& m, int col, int row);
 uint8_t ReadAttr(const Machine& m, int col, int row);
 // Attribute of the cell under the cursor.
 uint8_t AttrUnderCursor(const Machine& m);
+// True on a monochrome adapter: the status port, the controller's port
+// (BIOS word 0040:0063) + 6, is 3BAh.
 bool IsMonoAdapter(const Machine& m);
 
 // ---- Keyboard -------------------------------------------------------------
@@ -185,6 +188,17 @@ void Delay(Machine& m, int ms);
 // Runs a program by DOS path with one command-line argument, handing the
 // terminal over.  Returns a DOS error code (2, 5, 11), 0 when it ran.
 uint16_t Exec(Machine& m, std::string_view program, std::string_view commandLine);
+// The host path of a program that a search along PATH found (a DOS path),
+// to start it as a shell would: what Exec takes, or else a symbolic link
+// that leads to an executable regular file, named as the path says or, for
+// "NAME.EXE", named NAME (the listing gives a link no ".EXE").  A link is
+// taken only when neither its directory nor its target lies inside the
+// drive guarded (the surveyed drive): 5 then, 2 or 3 when nothing is there.
+uint16_t PathProgramHostPath(DosFileSystem& dos, std::string_view program, char guarded,
+                             std::string& hostPath);
+// Exec for a program found along PATH, resolved as PathProgramHostPath does.
+uint16_t ExecAlongPath(Machine& m, std::string_view program, std::string_view commandLine,
+                       char guarded);
 // Ends the program: the backend restores the terminal (or appends the last
 // snapshot), then the process exits with the code.
 [[noreturn]] void Exit(Machine& m, int code);

@@ -152,6 +152,8 @@ void WriteCharAttr(Machine& m, int col, int row, uint8_t ch, uint8_t attribute) 
 uint8_t ReadChar(const Machine& m, int col, int row) { return m.screen.Char(col, row); }
 uint8_t ReadAttr(const Machine& m, int col, int row) { return m.screen.Attr(col, row); }
 uint8_t AttrUnderCursor(const Machine& m) { return m.screen.Attr(m.cursor.col, m.cursor.row); }
-bool IsMonoAdapter(const Machine& m) { return m.crtcPort == kMonoCrtc; }
+// The display status port (the controller's port + 6) is 3BAh only on a
+// monochrome adapter.
+bool IsMonoAdapter(const Machine& m) { return m.crtcPort + 6 == kMonoStatusPort; }
 
 }  // namespace pc

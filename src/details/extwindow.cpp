@@ -1,0 +1,191 @@
+// The extension window: the entries of one directory counted by extension,
+// its three sort orders, and Enter into the files of one extension.
+#include <algorithm>
+#include <memory>
+
+#include "details/windows.h"
+#include "survey/listbrowser.h"
+#include "survey/mainscreen.h"
+#include "survey/startup.h"
+
+namespace details {
+
+namespace {
+
+constexpr int16_t kTop = 9, kLeft = 55, kMaxLines = 10;
+constexpr int kCumCentre = 55, kCumRow = 5;
+constexpr int kTooManyFg = su::colour::Red, kTooManyBg = su::colour::Green;
+constexpr int kAfterTooManyFg = su::colour::White, kAfterTooManyBg = su::colour::Red;
+
+// The list rectangle of a window of the given lines.
+void ClearList(survey::Program& p, int lines) { ClearArea(p, 54, kTop, 76, kTop - 1 + lines); }
+
+// Standby, the sort, the hint line again and the window's colours.
+void SortExtensions(Details& d, char mode) {
+  survey::ShowStandby(d.p);
+  SortExtTable(d.tables.ext, mode);
+  su::ShowHintLine(d.p.su, DetailHint());
+  UseExtensionColours(d.p);
+}
+
+// The cumulative size of the directory's subtree, centred over the list.
+void ShowCumulativeSize(Details& d) {
+  const std::string text = CumulativeSizeText(SubtreeBytes(d.p.dirs, d.row));
+  su::WriteInverseAt(d.p.su, kCumCentre + (20 - static_cast<int>(text.size())) / 2, kCumRow, text);
+}
+
+// Headings, frame and the cleared list, in the window's colours.
+void DrawExtensionWindow(Details& d, int lines) {
+  survey::Program& p = d.p;
+  su::WriteInverseAt(p.su, 18, 23, "F3=Sort by EXT   F4=Sort by Count  F5=Sort by Size");
+  ShowCumulativeSize(d);
+  if (!p.MonochromeScreen) {
+    UseExtensionColours(p);
+    pc::GotoXY(p.m, 1, 1);
+    pc::Write(p.m, "*");
+  }
+  pc::GotoXY(p.m, 54, 7);
+  pc::Write(p.m, " Ext.  Count     Size   ");
+  pc::GotoXY(p.m, 54, 8);
+  pc::Write(p.m, " --------------------   ");
+  su::DrawSingleBox(p.su, 53, 6, 77, kTop + lines);
+  ClearList(p, lines);
+}
+
+// The too-many-files notice on row 25, a tone and one key.
+void TooManyFiles(Details& d) {
+  survey::Program& p = d.p;
+  if (!p.MonochromeScreen) {
+    pc::TextColor(p.m, kTooManyFg);
+    pc::TextBackground(p.m, kTooManyBg);
+  }
+  pc::GotoXY(p.m, 1, 25);
+  pc::Write(p.m, ">>>>>> Too many files.. only " + su::IntToGroupedText(kMaxFileRows) +
+                     " will be displayed...hit any key <<<<<<");
+  su::Tone(p.su, 222, 222);
+  pc::BiosReadKey(p.m);
+  if (!p.MonochromeScreen) {
+    pc::TextColor(p.m, kAfterTooManyFg);
+    pc::TextBackground(p.m, kAfterTooManyBg);
+  }
+}
+
+// Lists the entries of the highlighted row's extension into the file rows
+// and runs the files window on them.
+void OpenFilesOf(Details& d, int item) {
+  survey::ShowStandby(d.p);
+  const std::string& row = d.tables.ext.ExtRows[item];
+  FileRows& files = d.tables.files;
+  files.FileRowCount = 0;
+  std::string mask = d.p.dirs.FullPaths[d.row] + "\\*.";
+  if (row.compare(1, 3, "___") != 0) mask += row.substr(1, 4);
+  const uint16_t err =
+      survey::ForEachFile(d.lister, mask, pc::attr::Any, [&](const pc::SearchRec& rec) {
+        const int before = files.FileRowCount;
+        CollectFileRow(files, rec);
+        if (before < kMaxFileRows && files.FileRowCount == kMaxFileRows) TooManyFiles(d);
+      });
+  ShowDosError(d, err);
+  FilesWindow(d);
+}
+
+// The key of one list call acted on: the sorts, Enter into the files; any
+// other key becomes 0 (the window closes).
+void ActOnKey(Details& d, survey::ListSession& s, int lines) {
+  namespace k = survey::listkey;
+  const char mode = s.Key == k::F3 ? 'E' : s.Key == k::F4 ? 'C' : s.Key == k::F5 ? 'S' : 0;
+  if (mode != 0) {
+    SortExtensions(d, mode);
+    s.HighlightLine = 0;
+    s.Item = 1;
+    BuildExtensionRows(d.tables.ext);
+    ClearList(d.p, lines);
+    return;
+  }
+  if (s.Key != k::Enter) {
+    s.Key = k::Esc;
+    return;
+  }
+  OpenFilesOf(d, s.Item);
+  survey::KeepPlace(s);
+}
+
+}  // namespace
+
+void ExtensionSequence(Details& d, const std::string& mask) {
+  ExtTable& t = d.tables.ext;
+  ClearExtensionTable(t);
+  const uint16_t err = survey::ForEachFile(
+      d.lister, mask, pc::attr::Any, [&t](const pc::SearchRec& rec) { CollectExtension(t, rec); });
+  ShowDosError(d, err);
+  SortExtensions(d, 'E');
+  BuildExtensionRows(t);
+  if (t.ExtensionCount > 0) {
+    ExtensionWindow(d);
+  } else {
+    survey::ShowMainHint(d.p);
+  }
+}
+
+std::function<void(survey::Program&, int, const std::string&)> ExtensionCommand() {
+  auto tables = std::make_shared<DetailTables>();
+  return [tables](survey::Program& p, int row, const std::string& mask) {
+    survey::DosLister lister(p.m.dos);
+    Details d{p, lister, *tables, row};
+    ExtensionSequence(d, mask);
+  };
+}
+
+void ExtensionWindow(Details& d) {
+  survey::Program& p = d.p;
+  const ExtTable& t = d.tables.ext;
+  su::ShowHintLine(p.su, DetailHint());
+  su::SaveScreen(p.su, p.SavedScreens[2]);
+  const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, t.ExtensionCount));
+  DrawExtensionWindow(d, lines);
+  const auto count = static_cast<int16_t>(t.ExtensionCount);
+  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines, count};
+  do {
+    pc::SetCursorPos(p.m, 1, 1);
+    survey::RunList(p.m, s, std::span<const std::string>(t.ExtRows.data() + 1, t.ExtensionCount));
+    ActOnKey(d, s, lines);
+  } while (s.Key != survey::listkey::Esc && !p.PendingExtensionReturn);
+  if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
+  pc::TextColor(p.m, p.su.colours.NormalFg);
+  pc::TextBackground(p.m, p.su.colours.NormalBg);
+  su::RestoreScreen(p.su, p.SavedScreens[2]);
+  survey::ShowMainHint(p);
+}
+
+std::string DetailHint() {
+  return std::string(" ESC=Exit EXTENSION Window    Use: ") + '\x18' + ' ' + '\x19' +
+         " PgUp PgDn Home End " + '\x11' + '\xD9';
+}
+
+void ShowDosError(Details& d, uint16_t code) {
+  const std::string text = DosErrorText(code);
+  if (text.empty()) return;
+  pc::Write(d.p.m, text);
+  su::Tone(d.p.su, 111, 111);
+  pc::BiosReadKey(d.p.m);
+}
+
+void UseExtensionColours(survey::Program& p) {
+  if (p.MonochromeScreen) return;
+  pc::TextColor(p.m, p.colours.slot[8]);
+  pc::TextBackground(p.m, p.colours.slot[9]);
+}
+
+void UseFilesColours(survey::Program& p) {
+  if (p.MonochromeScreen) return;
+  pc::TextColor(p.m, p.colours.slot[10]);
+  pc::TextBackground(p.m, p.colours.slot[11]);
+}
+
+void ClearArea(survey::Program& p, int x1, int y1, int x2, int y2) {
+  pc::Window(p.m, x1, y1, x2, y2);
+  pc::ClrScr(p.m);
+  pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
+}
+
+}  // namespace details

@@ -1,0 +1,157 @@
+// The extension table, the file rows and their row texts and sort orders.
+#include "details/filerows.h"
+
+#include <algorithm>
+
+#include "platform/core/kit.h"
+#include "screenutil/screenutil.h"
+
+namespace details {
+
+namespace {
+
+constexpr uint8_t kSkippedLabel = pc::attr::VolumeId | pc::attr::Archive;  // 28h
+constexpr size_t kCountWidth = 3;
+constexpr size_t kCountMost = 6;  // a count wider than this is shown in units
+constexpr size_t kBytesRoom = kExtRowWidth - 4 - 1 - 1;  // count and bytes share 14
+constexpr size_t kSizeWidth = 11;
+constexpr size_t kSizeRoom = kFileRowWidth - kFileNameWidth;  // 17
+constexpr size_t kNameKey = 12;
+constexpr uint16_t kInvalidEnvironment = 10;
+constexpr int kCumDigits = 18;  // the widest figure whose centred text ends by column 80
+
+}  // namespace
+
+bool SkippedEntry(const pc::SearchRec& rec) {
+  return rec.name == "." || rec.name == ".." || rec.attr == kSkippedLabel;
+}
+
+std::string ExtensionOf(std::string_view name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return kNoExtension;
+  return su::LeftFilled(name.substr(dot), 4);
+}
+
+void ClearExtensionTable(ExtTable& t) {
+  for (auto& row : t.rows) row = ExtEntry{};
+  for (auto& text : t.ExtRows) text.clear();
+  t.ExtensionCount = 0;
+}
+
+void CollectExtension(ExtTable& t, const pc::SearchRec& rec) {
+  if (SkippedEntry(rec)) return;
+  const std::string ext = ExtensionOf(rec.name);
+  for (int i = 1; i <= t.ExtensionCount; ++i) {
+    if (t.rows[i].ExtText == ext) {
+      ++t.rows[i].ExtFiles;
+      t.rows[i].ExtBytes += rec.size;
+      return;
+    }
+  }
+  if (t.ExtensionCount >= kMaxExtensions) return;
+  t.rows[++t.ExtensionCount] = ExtEntry{ext, 1, rec.size};
+}
+
+void SortExtTable(ExtTable& t, char mode) {
+  const std::span<ExtEntry> rows(t.rows.data() + 1, static_cast<size_t>(t.ExtensionCount));
+  if (mode == 'C') {
+    pc::KitSortArray(rows,
+                     [](const ExtEntry& a, const ExtEntry& b) { return a.ExtFiles > b.ExtFiles; });
+  } else if (mode == 'S') {
+    pc::KitSortArray(rows,
+                     [](const ExtEntry& a, const ExtEntry& b) { return a.ExtBytes > b.ExtBytes; });
+  } else {
+    pc::KitSortArray(rows,
+                     [](const ExtEntry& a, const ExtEntry& b) { return a.ExtText < b.ExtText; });
+  }
+}
+
+std::string ExtensionRow(const ExtEntry& e) {
+  const std::string count =
+      su::RightAligned(su::FitNumber(e.ExtFiles, kCountMost, true), kCountWidth);
+  const size_t room = kBytesRoom - count.size();
+  const std::string bytes =
+      su::RightAligned(su::FitNumber(e.ExtBytes, static_cast<int>(room), true), room);
+  return su::LeftFilled(e.ExtText + " " + count + " " + bytes, kExtRowWidth);
+}
+
+void BuildExtensionRows(ExtTable& t) {
+  for (int i = 1; i <= t.ExtensionCount; ++i) t.ExtRows[i] = ExtensionRow(t.rows[i]);
+}
+
+std::string FileRowText(std::string_view name, int64_t size) {
+  const std::string sizeText =
+      su::RightAligned(su::FitNumber(size, static_cast<int>(kSizeRoom), true), kSizeWidth);
+  return su::LeftFilled(su::LeftFilled(name, kFileNameWidth) + sizeText, kFileRowWidth);
+}
+
+bool CollectFileRow(FileRows& f, const pc::SearchRec& rec) {
+  if (SkippedEntry(rec)) return true;
+  if (f.FileRowCount >= kMaxFileRows) return false;
+  f.rows[++f.FileRowCount] = FileEntry{FileRowText(rec.name, rec.size), rec.size};
+  return true;
+}
+
+void SortFileTable(FileRows& f, char mode) {
+  const std::span<FileEntry> rows(f.rows.data() + 1, static_cast<size_t>(f.FileRowCount));
+  if (mode == 'S') {
+    pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) { return a.Size < b.Size; });
+  } else {
+    pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) {
+      return a.Text.compare(0, kNameKey, b.Text, 0, kNameKey) < 0;
+    });
+  }
+}
+
+void BuildFileListRows(FileRows& f) {
+  for (int i = 1; i <= f.FileRowCount; ++i)
+    f.FileListRows[i - 1] = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
+}
+
+int64_t SubtreeBytes(const survey::DirTable& table, int d) {
+  if (d < 1 || d > table.Count) return 0;
+  const uint8_t level = table.rows[d].Level;
+  int64_t total = table.rows[d].Bytes;
+  for (int i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
+    total += table.rows[i].Bytes;
+  return total;
+}
+
+std::string CumulativeSizeText(int64_t bytes) {
+  return " CUM. SIZE = " + su::FitNumber(bytes, kCumDigits, true) + " ";
+}
+
+std::string DosErrorText(uint16_t code) {
+  switch (code) {
+    case pc::doserr::Ok:
+    case pc::doserr::NoMoreFiles: return {};
+    case pc::doserr::FileNotFound: return "file not found";
+    case pc::doserr::PathNotFound: return "path not found";
+    case pc::doserr::AccessDenied: return "access denied";
+    case pc::doserr::InvalidHandle: return "invalid handle";
+    case pc::doserr::NotEnoughMemory: return "not enough memory";
+    case kInvalidEnvironment: return "invalid environment";
+    case pc::doserr::BadFormat: return "invalid format";
+    default: return "error #" + std::to_string(code);
+  }
+}
+
+std::string RowName(const std::string& rowText) {
+  std::string name = su::CutText(rowText, kFileNameWidth);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string ShortenedPath(std::string_view path, size_t width) {
+  if (path.size() <= width) return std::string(path);
+  const std::string_view dots = "...";
+  if (width <= dots.size()) return std::string(dots.substr(0, width));
+  const size_t room = width - dots.size();
+  const std::string_view tail = path.substr(path.size() - room);
+  const size_t cut = tail.find('\\');
+  // Start at a separator so that no component is shown cut; a name longer
+  // than the room is shown by its end.
+  return std::string(dots) + std::string(cut == std::string_view::npos ? tail : tail.substr(cut));
+}
+
+}  // namespace details

@@ -1,0 +1,109 @@
+// The tables of the detail windows: the extensions of one directory with
+// their counts and byte totals, the 20-character rows the extension window
+// shows, and the 30-character file rows of one extension.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/dos.h"
+#include "survey/dirtable.h"
+
+namespace details {
+
+constexpr int kMaxExtensions = 250;
+constexpr int kMaxFileRows = 400;
+constexpr int kExtRowWidth = 20;
+constexpr int kFileRowWidth = 30;
+constexpr int kFileNameWidth = 13;
+constexpr char kNoExtension[] = ".___";
+
+// One extension of one directory.
+struct ExtEntry {
+  std::string ExtText;  // ".EXE", ".C  ", ".___"; empty = row not in use
+  int32_t ExtFiles = 0;
+  int64_t ExtBytes = 0;
+};
+
+// Rows 1..ExtensionCount are in use (index 0 is unused).
+struct ExtTable {
+  int ExtensionCount = 0;
+  std::vector<ExtEntry> rows = std::vector<ExtEntry>(kMaxExtensions + 1);
+  std::vector<std::string> ExtRows = std::vector<std::string>(kMaxExtensions + 1);
+};
+
+// One file of the files window: its 30-character row (name in 1-13, size
+// from 14 on) and its size as a number, for sorting.
+struct FileEntry {
+  std::string Text;
+  int64_t Size = 0;
+};
+
+// Rows 1..FileRowCount are in use (index 0 is unused); FileListRows[0..n-1]
+// are the texts the list shows, rebuilt after every sort.
+struct FileRows {
+  int FileRowCount = 0;
+  std::vector<FileEntry> rows = std::vector<FileEntry>(kMaxFileRows + 1);
+  std::vector<std::string> FileListRows = std::vector<std::string>(kMaxFileRows);
+};
+
+// True for the entries neither window counts: "." and "..", and a volume
+// label with the archive bit (attribute 28h).
+bool SkippedEntry(const pc::SearchRec& rec);
+
+// The extension of a DOS name, point included and padded to 4 characters;
+// ".___" for a name without one.
+std::string ExtensionOf(std::string_view name);
+
+// Empties the table and its rows.
+void ClearExtensionTable(ExtTable& t);
+
+// Counts one entry under its extension; an entry whose extension finds no
+// free row among the 250 is counted nowhere.
+void CollectExtension(ExtTable& t, const pc::SearchRec& rec);
+
+// Stable sort of rows 1..ExtensionCount: 'E' by extension text ascending,
+// 'C' by count and 'S' by bytes, largest first.
+void SortExtTable(ExtTable& t, char mode);
+
+// One extension row: extension, count and bytes in 20 characters; a figure
+// that would push the row past its width is shown in 1024-based units.
+std::string ExtensionRow(const ExtEntry& e);
+void BuildExtensionRows(ExtTable& t);
+
+// One file row: the name padded to 13, the size with "," separators
+// right-aligned in 11 (longer sizes take the room up to column 30 whole).
+std::string FileRowText(std::string_view name, int64_t size);
+
+// Adds one entry as a file row.  False when the table was already full and
+// the entry was left out.
+bool CollectFileRow(FileRows& f, const pc::SearchRec& rec);
+
+// Stable sort of rows 1..FileRowCount: 'N' by the name field (characters
+// 1-12), 'S' by size, smallest first.
+void SortFileTable(FileRows& f, char mode);
+void BuildFileListRows(FileRows& f);
+
+// The bytes of row d and of every row below it in the tree (the rows that
+// follow with a deeper level).
+int64_t SubtreeBytes(const survey::DirTable& table, int d);
+
+// " CUM. SIZE = " and the subtree's bytes: whole while the text, centred
+// over the extension window, still ends by column 80, else in units.
+std::string CumulativeSizeText(int64_t bytes);
+
+// The DOS error text of a code; empty for 0 and 18.
+std::string DosErrorText(uint16_t code);
+
+// The name of a file row, without the blanks that pad it.
+std::string RowName(const std::string& rowText);
+
+// path shortened from the left to at most width characters: "..." and the
+// trailing components that fit, so that the file's name and its nearest
+// directories stay readable.  A path that fits is returned whole.
+std::string ShortenedPath(std::string_view path, size_t width);
+
+}  // namespace details

@@ -1,0 +1,151 @@
+// The files window: the files of one extension sorted by name or size,
+// Del to delete the highlighted one after Y/N, Enter to view it.
+#include <algorithm>
+
+#include "details/windows.h"
+#include "survey/listbrowser.h"
+#include "survey/startup.h"
+
+namespace details {
+
+namespace {
+
+constexpr int16_t kTop = 9, kLeft = 5, kMaxLines = 12;
+constexpr int kDialogBg = su::colour::Cyan;
+constexpr size_t kDialogWidth = 49;  // columns 16-64
+constexpr int kDeletedHz = 55, kDeletedMs = 500, kFailedHz = 111, kFailedMs = 111;
+constexpr int kMessagePause = 999;
+
+void ClearList(survey::Program& p, int lines) { ClearArea(p, 4, kTop, 36, kTop - 1 + lines); }
+
+// Standby, the sort, the hint line again and the window's colours.
+void SortFileRows(Details& d, char mode) {
+  survey::ShowStandby(d.p);
+  SortFileTable(d.tables.files, mode);
+  su::ShowHintLine(d.p.su, DetailHint());
+  UseFilesColours(d.p);
+}
+
+// Headings, frame and the cleared list, in the window's colours.
+void DrawFilesWindow(survey::Program& p, int lines) {
+  su::WriteInverseAt(p.su, 18, 23, "F3=Sort by NAME  Del=Delete File   F5=Sort by Size");
+  if (!p.MonochromeScreen) {
+    UseFilesColours(p);
+    pc::GotoXY(p.m, 1, 1);
+    pc::Write(p.m, "*");
+  }
+  pc::GotoXY(p.m, 4, 7);
+  pc::Write(p.m, " Filename         Size           ");
+  pc::GotoXY(p.m, 4, 8);
+  pc::Write(p.m, " ------------------------------- ");
+  su::DrawDoubleBox(p.su, 3, 6, 37, kTop + lines);
+  ClearList(p, lines);
+}
+
+// No file to list (all gone since the extension window was built): says
+// so on the hint line, waits for a key and gives the hint line back.
+void NoFiles(Details& d) {
+  su::ShowHintLine(d.p.su, " No entry matched - hit any key");
+  pc::BiosReadKey(d.p.m);
+  su::ShowHintLine(d.p.su, DetailHint());
+  UseExtensionColours(d.p);
+}
+
+// The full DOS path of the file on a row of the list.
+std::string PathOfRow(const Details& d, int item) {
+  return d.p.dirs.FullPaths[d.row] + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
+}
+
+// Writes at (16, 5) over the start of a failure message and waits for Enter.
+void PromptOverMessage(survey::Program& p, std::string_view prompt) {
+  pc::GotoXY(p.m, 16, 5);
+  pc::WriteLn(p.m, prompt);
+  pc::ReadLn(p.m);
+}
+
+// Deletes the file and tells how that went on the dialog's third line.
+void DeleteAndTell(Details& d, const std::string& path) {
+  survey::Program& p = d.p;
+  const uint16_t r = p.m.dos.Delete(path);
+  if (r == pc::doserr::Ok) {
+    pc::Write(p.m, ShortenedPath(path, kDialogWidth - 8) + " Deleted");
+    su::Tone(p.su, kDeletedHz, kDeletedMs);
+    p.PendingExtensionReturn = true;
+  } else if (r == pc::doserr::AccessDenied) {
+    su::Tone(p.su, kFailedHz, kFailedMs);
+    const std::string_view tail = " is read only - DELETE FAILED!";
+    pc::WriteLn(p.m, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
+    PromptOverMessage(p, "Hit enter to continue...              ");
+  } else {
+    su::Tone(p.su, kFailedHz, kFailedMs);
+    const std::string head = "Unable to delete ", tail = " error code " + su::IntToGroupedText(r);
+    pc::WriteLn(p.m, head + ShortenedPath(path, kDialogWidth - head.size() - tail.size()) + tail);
+    PromptOverMessage(p, std::string(20, ' '));
+  }
+  pc::Delay(p.m, kMessagePause);
+}
+
+// The key of one list call acted on: the sorts start the list again from
+// the top; Del opens the dialog; every key but Enter and the sorts ends
+// the window.
+void ActOnKey(Details& d, survey::ListSession& s, int lines) {
+  namespace k = survey::listkey;
+  if (s.Key == k::F3 || s.Key == k::F5) {
+    SortFileRows(d, s.Key == k::F3 ? 'N' : 'S');
+    s.HighlightLine = 0;
+    s.Item = 1;
+    BuildFileListRows(d.tables.files);
+    ClearList(d.p, lines);
+    return;
+  }
+  if (s.Key == k::Del) DeleteDialog(d, PathOfRow(d, s.Item));
+  if (s.Key != k::Enter) s.Key = k::Esc;
+}
+
+}  // namespace
+
+void FilesWindow(Details& d) {
+  survey::Program& p = d.p;
+  FileRows& f = d.tables.files;
+  if (f.FileRowCount == 0) {
+    NoFiles(d);
+    return;
+  }
+  SortFileRows(d, 'N');
+  BuildFileListRows(f);
+  su::ShowHintLine(p.su, DetailHint());
+  su::SaveScreen(p.su, p.SavedScreens[3]);
+  const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, f.FileRowCount));
+  DrawFilesWindow(p, lines);
+  const auto count = static_cast<int16_t>(f.FileRowCount);
+  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines, count};
+  do {
+    pc::SetCursorPos(p.m, 1, 1);
+    survey::RunList(p.m, s, std::span<const std::string>(f.FileListRows.data(), f.FileRowCount));
+    ActOnKey(d, s, lines);
+  } while (s.Key == survey::listkey::F3 || s.Key == survey::listkey::F5);
+  if (s.Key == survey::listkey::Enter) BrowseFile(d, PathOfRow(d, s.Item));
+  if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
+  UseExtensionColours(p);
+  su::RestoreScreen(p.su, p.SavedScreens[3]);
+}
+
+void DeleteDialog(Details& d, const std::string& path) {
+  survey::Program& p = d.p;
+  su::SaveScreen(p.su, p.SavedScreens[4]);
+  if (!p.MonochromeScreen) pc::TextBackground(p.m, kDialogBg);
+  su::DrawSingleBox(p.su, 15, 2, 65, 6);
+  ClearArea(p, 16, 3, 64, 5);
+  const std::string_view about = "About to delete ";
+  pc::GotoXY(p.m, 16, 3);
+  pc::WriteLn(p.m, std::string(about) + ShortenedPath(path, kDialogWidth - about.size()));
+  pc::GotoXY(p.m, 16, 4);
+  pc::WriteLn(p.m, "Are you Sure ? Y/N");
+  pc::GotoXY(p.m, 16, 5);
+  const uint8_t answer = pc::ReadKey(p.m);
+  if (answer == 'Y' || answer == 'y') DeleteAndTell(d, path);
+  if (!p.MonochromeScreen) pc::TextBackground(p.m, p.colours.slot[9]);
+  su::RestoreScreen(p.su, p.SavedScreens[4]);
+}
+
+}  // namespace details
