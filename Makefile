@@ -31,3 +31,30 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Installation of the built programs, their manual pages and the README:
+# `make && make install` (PREFIX, default /usr/local; DESTDIR for a staging
+# root).  The programs are copied byte for byte, so that the installed cvsu
+# keeps its colour record where cvsucol looks for it (the tests check this).
+# `make uninstall` removes exactly the files install put there.
+PREFIX ?= /usr/local
+BINDIR = $(DESTDIR)$(PREFIX)/bin
+MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+DOCDIR = $(DESTDIR)$(PREFIX)/share/doc/cvsu
+INSTALLED = "$(BINDIR)/cvsu" "$(BINDIR)/cvsucol" "$(MAN1DIR)/cvsu.1" \
+            "$(MAN1DIR)/cvsucol.1" "$(DOCDIR)/README.md"
+
+.PHONY: install uninstall
+
+install:
+	@for p in cvsu cvsucol; do \
+	  [ -x "$(BUILD)/$$p" ] || { echo "$(BUILD)/$$p is not built: run make first" >&2; exit 1; }; \
+	done
+	install -d "$(BINDIR)" "$(MAN1DIR)" "$(DOCDIR)"
+	install -m 755 "$(BUILD)/cvsu" "$(BUILD)/cvsucol" "$(BINDIR)/"
+	install -m 644 man/cvsu.1 man/cvsucol.1 "$(MAN1DIR)/"
+	install -m 644 README.md "$(DOCDIR)/"
+
+uninstall:
+	rm -f $(INSTALLED)
+	@if [ -d "$(DOCDIR)" ]; then rmdir --ignore-fail-on-non-empty "$(DOCDIR)"; fi

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpng-dev libsixel-dev console-setup-linux tmux
           faketime ncdu time)
+# The lint of the manual pages.
+PACKAGES+=(mandoc)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,8 +9,10 @@
 #include "reports/piechart.h"
 #include "reports/summary.h"
 #include "survey/startup.h"
+#include "survey/usage.h"
 
 int main(int argc, char** argv) {
+  pc::AnswerInfoOption(argc, argv, {"cvsu", survey::kVersionLine, survey::kUsage});
   auto m = pc::StartMachine();
   std::vector<std::string> args(argv + 1, argv + argc);
   auto commands = survey::DefaultCommands();

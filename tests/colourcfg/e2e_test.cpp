@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "colourcfg_runs.h"
 #include "survey/colourrecord.h"
@@ -98,7 +99,8 @@ TEST(EndToEnd, ConfiguratorHasNoRecordAndHelpTouchesNothing) {
   EXPECT_LT(survey::FindRecordMarker(image, 0, static_cast<long>(image.size())), 0);
   testing_support::TempDir bin;
   const std::string copy = CopyOfCvsu(bin.path());
-  for (const char* arg : {"--help", "--version"}) {
+  for (const auto& [arg, text] : {std::pair{"--help", "Usage: cvsucol"},
+                                   std::pair{"--version", "cvsucol 2.31"}}) {
     const std::string cmd = "cd " + bin.path() + " && " + kCvsucol + " " + arg + " </dev/null";
     std::string out;
     if (FILE* f = popen(cmd.c_str(), "r")) {
@@ -107,7 +109,7 @@ TEST(EndToEnd, ConfiguratorHasNoRecordAndHelpTouchesNothing) {
       while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
       EXPECT_EQ(pclose(f), 0) << arg;
     }
-    EXPECT_NE(out.find("Usage: cvsucol"), std::string::npos) << arg;
+    EXPECT_NE(out.find(text), std::string::npos) << arg;
   }
   EXPECT_TRUE(ReadFile(copy) == ReadFile(kCvsu));
 }

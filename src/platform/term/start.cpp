@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/core/headless.h"
@@ -23,6 +24,30 @@ namespace {
 }
 
 }  // namespace
+
+void AnswerInfoOption(int argc, char** argv, const ProgramInfo& info) {
+  if (argc < 2) return;
+  const std::string_view first = argv[1];
+  std::string_view text;
+  if (first == "--help") {
+    text = info.usage;
+  } else if (first == "--version") {
+    text = info.versionLine;
+  } else {
+    return;
+  }
+  // A closed or full standard output is a failure, never an empty success.
+  errno = 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno;
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n",
+                 static_cast<int>(info.name.size()), info.name.data(),
+                 error ? std::strerror(error) : "write error");
+    std::_Exit(1);
+  }
+  std::exit(0);
+}
 
 void GuardStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -3,10 +3,25 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/core/machine.h"
 
 namespace pc {
+
+// What a program prints for "--help" and "--version".
+struct ProgramInfo {
+  std::string_view name;         // for messages: "cvsu"
+  std::string_view versionLine;  // "cvsu 2.33\n"
+  std::string_view usage;        // the whole usage text
+};
+
+// When the first argument is "--help" or "--version" (no drive letter
+// begins with "--"), prints the usage text or the version line on standard
+// output and ends the process with exit code 0, or with a message on
+// standard error and exit code 1 when standard output does not take it.
+// Returns for every other command line; no terminal has been touched.
+void AnswerInfoOption(int argc, char** argv, const ProgramInfo& info);
 
 // Opens /dev/null onto each closed standard descriptor (0, 1, 2), so that
 // no file or directory the program opens later takes one of their places.

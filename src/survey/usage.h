@@ -1,0 +1,34 @@
+// What "cvsu --help" and "cvsu --version" print.
+#pragma once
+
+namespace survey {
+
+constexpr char kVersionLine[] = "cvsu 2.33\n";
+
+constexpr char kUsage[] =
+    "cvsu 2.33 - shows where the space on a drive went\n"
+    "\n"
+    "Usage: cvsu [drive]\n"
+    "       cvsu --help | --version\n"
+    "\n"
+    "Scans the drive (without one, the directory cvsu was started in, as C:)\n"
+    "and shows its directories as a scrolling map with their bytes, files and\n"
+    "shares.  Only the first character of the first argument counts: a, A: and\n"
+    "a:\\games all mean drive A; a drive that cannot be read is ignored.\n"
+    "\n"
+    "Keys: Up Down PgUp PgDn Home End move the highlight; Esc leaves a window,\n"
+    "and cvsu from the map.  In the map: Enter the directory's files by\n"
+    "extension (F3 F4 F5 sort them), F1 help, F2 save the summary ddYYMMDD.cvu,\n"
+    "F3 duplicate names (F5 there writes CVSU.DUP), F4 pie chart.  Enter on an\n"
+    "extension: its files (F3 F5 sort, Del deletes one after a Y/N question,\n"
+    "Enter hands it to the viewer).\n"
+    "\n"
+    "Settings:\n"
+    "  CVSU_DRIVES   further drives, e.g. \"D=/mnt/usb;E=/srv/data\" (Z: is /)\n"
+    "  CVSU_ADAPTER  mono for a monochrome screen; vga (default), ega or cga\n"
+    "  NO_COLOR      when set, a monochrome screen\n"
+    "Viewer: an executable named show (or show.com) in a directory of PATH; it\n"
+    "gets the file's path as its argument.\n"
+    "Colours: run cvsucol in the directory that holds cvsu.  See cvsu(1).\n";
+
+}  // namespace survey
