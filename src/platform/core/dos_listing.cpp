@@ -190,7 +190,7 @@ void AliasCounters::Grow() {
   const size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (!s.used) continue;
-    size_t i = dosname::HashName(std::string_view(s.family.data(), 9)) & mask;
+    size_t i = dosname::QuickHash(std::string_view(s.family.data(), 9)) & mask;
     while (slots_[i].used) i = (i + 1) & mask;
     slots_[i] = s;
   }
@@ -203,7 +203,7 @@ uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
   std::memcpy(family.data(), stem.base.data(), std::min(stem.baseLen, 6));
   std::memcpy(family.data() + 6, stem.ext.data(), stem.extLen);
   const size_t mask = slots_.size() - 1;
-  size_t i = dosname::HashName(std::string_view(family.data(), 9)) & mask;
+  size_t i = dosname::QuickHash(std::string_view(family.data(), 9)) & mask;
   for (; slots_[i].used; i = (i + 1) & mask) {
     if (slots_[i].family == family) return slots_[i].next;
   }
@@ -219,18 +219,43 @@ uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
 bool NameNew(const Listing& listing, size_t i, int dirFd, NameMap& map, AliasCounters& counters,
              Fcb& out) {
   const Listing::Item& item = listing.items[i];
-  const uint64_t hash = listing.hashes[i];
   const bool exe = ExeRule(dirFd, listing, i);
   const std::string_view host(item.name, item.len);
-  if (dosname::NaturalName(host, exe, out) && map.AddIfFree(hash, out)) return true;
+  if (dosname::NaturalName(host, exe, out) && !map.Taken(out)) {
+    map.GiveNatural(out, host, exe);
+    return true;
+  }
   const dosname::AliasStem stem = dosname::MakeStem(host, exe);
   uint32_t& n = counters.Of(stem);
-  for (n = std::max<uint32_t>(n, 1);; ++n) {
+  for (n = std::max<uint32_t>(n, 1); n <= NameMap::kMaxAlias; ++n) {
     if (!dosname::AliasName(stem, n, out)) return false;
-    if (map.AddIfFree(hash, out)) {
+    if (!map.Taken(out)) {
+      map.GiveAlias(out, n, exe, host, listing.hashes[i]);
       ++n;
       return true;
     }
+  }
+  return false;
+}
+
+// Tells the map about every hash that two or more host names of the
+// listing share, before any of them is looked up.
+void NoteSharedHashes(const Listing& listing, NameMap& map) {
+  std::vector<uint32_t> byHash(listing.items.size());
+  for (uint32_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
+  const auto& h = listing.hashes;
+  std::sort(byHash.begin(), byHash.end(), [&](uint32_t a, uint32_t b) { return h[a] < h[b]; });
+  std::vector<std::string_view> hosts;
+  for (size_t run = 0; run < byHash.size();) {
+    size_t end = run + 1;
+    while (end < byHash.size() && h[byHash[end]] == h[byHash[run]]) ++end;
+    if (end - run > 1) {
+      hosts.clear();
+      for (size_t k = run; k < end; ++k)
+        hosts.emplace_back(listing.items[byHash[k]].name, listing.items[byHash[k]].len);
+      map.Collide(h[byHash[run]], hosts);
+    }
+    run = end;
   }
 }
 
@@ -273,7 +298,8 @@ int ReadDirectory(int dirFd, Listing& out) {
 
 // The lstat calls of a large listing are shared with the helper thread and
 // run while this thread sorts and hashes the names.
-int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper) {
+int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
+                const dosname::NameHasher& hasher) {
   if (const int err = ReadDirectory(dirFd, out)) return err;
   const size_t n = out.items.size();
   StatJob job(out, dirFd);
@@ -285,50 +311,41 @@ int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper) {
   const std::vector<SortKey> order = SortedOrder(out);
   out.hashes.resize(n);
   for (size_t i = 0; i < n; ++i)
-    out.hashes[i] = dosname::HashName(std::string_view(out.items[i].name, out.items[i].len));
+    out.hashes[i] = hasher(std::string_view(out.items[i].name, out.items[i].len));
   if (stats) stats->Join();
   Reorder(out.items, order);
   Reorder(out.hashes, order);
   Reorder(out.stats, order);
   out.dosNames.resize(n);
-  out.bytes += n * (sizeof(Listing::Item) + sizeof(uint64_t) + sizeof(Fcb));
+  out.bytes += n * (sizeof(Listing::Item) + sizeof(Fcb));
   return 0;
 }
 
 void AssignNames(Listing& listing, NameMap& map, int dirFd) {
+  NoteSharedHashes(listing, map);
   size_t fresh = 0;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const Fcb* known = map.NameOf(listing.hashes[i]);
-    listing.dosNames[i] = known ? *known : Fcb{};
-    fresh += known ? 0 : 1;
-  }
-  if (fresh == 0) return;
-  map.Reserve(fresh);
-  AliasCounters counters;
-  for (size_t i = 0; i < listing.items.size(); ++i) {
+    const std::string_view host(listing.items[i].name, listing.items[i].len);
     Fcb& name = listing.dosNames[i];
-    if (name[0] != 0) continue;
-    if (const Fcb* known = map.NameOf(listing.hashes[i])) {
-      name = *known;  // two host names with one hash: they share the name
-    } else if (map.Size() >= NameMap::kMaxEntries ||
-               !NameNew(listing, i, dirFd, map, counters, name)) {
-      name = Fcb{};  // no alias left: the entry is not shown
-    }
+    if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
   }
+  if (fresh > 0) {
+    AliasCounters counters;
+    for (size_t i = 0; i < listing.items.size(); ++i) {
+      Fcb& name = listing.dosNames[i];
+      if (name[0] == 0 && !NameNew(listing, i, dirFd, map, counters, name))
+        name = Fcb{};  // no alias left: the entry is not shown
+    }
+    map.Settle();
+  }
+  std::vector<uint64_t>().swap(listing.hashes);
 }
 
-int64_t Listing::FindHash(uint64_t hash) {
-  if (byHash_.size() != items.size()) {
-    byHash_.resize(items.size());
-    for (uint32_t i = 0; i < byHash_.size(); ++i) byHash_[i] = i;
-    std::sort(byHash_.begin(), byHash_.end(),
-              [this](uint32_t a, uint32_t b) { return hashes[a] < hashes[b]; });
+int64_t Listing::FindName(const Fcb& name) const {
+  for (size_t i = 0; i < dosNames.size(); ++i) {
+    if (dosNames[i] == name) return static_cast<int64_t>(i);
   }
-  auto it = std::lower_bound(byHash_.begin(), byHash_.end(), hash,
-                             [this](uint32_t i, uint64_t h) { return hashes[i] < h; });
-  if (it == byHash_.end() || hashes[*it] != hash) return -1;
-  if (it + 1 != byHash_.end() && hashes[*(it + 1)] == hash) return -1;
-  return *it;
+  return -1;
 }
 
 }  // namespace pc
