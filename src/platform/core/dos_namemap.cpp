@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 namespace pc {
@@ -217,7 +215,6 @@ void NameMap::Settle() {
 }
 
 size_t NameMap::Bytes() const {
-  if (getenv("DEBUGMEM")) fprintf(stderr, "nat %zu/%zu tops %zu/%zu hashes %zu pend %zu shared %zu byhost %zu\n", naturals_.Size(), naturals_.Bytes(), aliasTops_.Size(), aliasTops_.Bytes(), hashes_.capacity(), pending_.capacity(), shared_.size(), byHost_.size());
   size_t bytes = naturals_.Bytes() + aliasTops_.Bytes();
   bytes += hashes_.capacity() * 8 + numbers_.capacity() * 3 + pending_.capacity() * 16;
   for (const auto& [host, name] : byHost_) bytes += host.capacity() + 64;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstdio>
 
 #include "platform/core/dos_impl.h"
 
@@ -136,12 +135,6 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
 }
 
 DosFileSystemImpl::~DosFileSystemImpl() {
-  if (getenv("DEBUGMEM")) {
-    size_t b = 0, r = 0;
-    for (auto& [k, m] : maps_) b += m->Bytes();
-    for (auto& l : recent_) r += l->bytes;
-    fprintf(stderr, "maps %zu bytes in %zu maps, recent %zu, listings %llu\n", b, maps_.size(), r, (unsigned long long)listingsRead);
-  }
   for (const Drive& d : drives) close(d.fd);
   for (const OpenFile& f : files) {
     if (f.fd >= 0) close(f.fd);
