@@ -243,7 +243,9 @@ uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
   const int fd = openat(at->fd.Get(), spelled.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
-  MapOf(*at).Claim(name, spelled, hasher(spelled));
+  NameMap& map = MapOf(*at);
+  looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
+  map.Claim(name, spelled, hasher(spelled));
   return AddFile(fd, OpenMode::ReadWrite, handle);
 }
 

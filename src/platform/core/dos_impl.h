@@ -128,12 +128,16 @@ class DosFileSystemImpl {
   std::vector<OpenFile> files;
   dosname::NameHasher hasher;  // keyed afresh for every run
   uint64_t listingsRead = 0;   // host directories read so far
+  // Room for the alias holders of name maps that could do without them
+  // (see NameMap); past it those read least lately let go of them.
+  size_t looseMapBytes = 3u << 20;
 
  private:
   void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
   bool StepStillThere(size_t level);
   uint16_t Descend(const Drive& drive, std::string_view dosName);
   void NoteSubdirs(const DirAt& at, const Listing& listing);
+  void CompressOldMaps();
   std::shared_ptr<Listing> Cached(const DirAt& at);
   void Remember(const std::shared_ptr<Listing>& listing);
   void Collect(const DirAt& at, const Listing& listing, const dosname::Fcb& pattern,
@@ -156,6 +160,7 @@ class DosFileSystemImpl {
   std::unordered_map<uint32_t, Search> searches_;
   uint32_t nextSearch_ = 1;
   uint64_t tick_ = 0;
+  size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them
   HelperThread helper_;  // shares the lstat calls of large listings
 };
 

@@ -259,8 +259,6 @@ void NoteSharedHashes(const Listing& listing, NameMap& map) {
   }
 }
 
-}  // namespace
-
 // Reads every name of an open directory stream into the listing.
 int ReadNames(DIR* dir, Listing& out) {
   size_t room = 0;
@@ -296,6 +294,8 @@ int ReadDirectory(int dirFd, Listing& out) {
   return err;
 }
 
+}  // namespace
+
 // The lstat calls of a large listing are shared with the helper thread and
 // run while this thread sorts and hashes the names.
 int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
@@ -321,7 +321,51 @@ int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
   return 0;
 }
 
-void AssignNames(Listing& listing, NameMap& map, int dirFd) {
+namespace {
+
+// The digest of the listing's host names and executable flags.  It rests
+// on SipHash under the run's key even when the maps use another hash.
+NameDigest DigestOf(const Listing& listing, int dirFd, const dosname::NameHasher& hasher) {
+  NameDigest d;
+  const bool strong = hasher.fn == dosname::SipHash24;
+  for (size_t i = 0; i < listing.items.size(); ++i) {
+    const std::string_view host(listing.items[i].name, listing.items[i].len);
+    uint64_t v = strong ? listing.hashes[i] : dosname::SipHash24(hasher.key, host);
+    if (ExeRule(dirFd, listing, i)) v = dosname::QuickHash(std::string_view(
+        reinterpret_cast<const char*>(&v), sizeof v));
+    d.sum += v;
+    d.mix ^= v * 0x9E3779B97F4A7C15ull + (v >> 29);
+    ++d.count;
+  }
+  return d;
+}
+
+// Names the entries that the map does not know yet.
+void NameFresh(Listing& listing, NameMap& map, int dirFd) {
+  AliasCounters counters;
+  for (size_t i = 0; i < listing.items.size(); ++i) {
+    Fcb& name = listing.dosNames[i];
+    if (name[0] == 0 && !NameNew(listing, i, dirFd, map, counters, name))
+      name = Fcb{};  // no alias left: the entry is not shown
+  }
+}
+
+}  // namespace
+
+void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameHasher& hasher,
+                 size_t holderRoom) {
+  NameDigest digest;
+  if (map.Untouched() || map.Compact()) digest = DigestOf(listing, dirFd, hasher);
+  if (map.Compact()) {
+    if (map.Replayable(digest)) {
+      map.Clear();  // the same names: named afresh, they get the same names back
+    } else {
+      map.Expand();
+    }
+  }
+  const bool afresh = map.Untouched();
+  const bool tooLarge = afresh && listing.items.size() * 11 > holderRoom;
+  map.KeepHolders(!tooLarge);
   NoteSharedHashes(listing, map);
   size_t fresh = 0;
   for (size_t i = 0; i < listing.items.size(); ++i) {
@@ -329,14 +373,14 @@ void AssignNames(Listing& listing, NameMap& map, int dirFd) {
     Fcb& name = listing.dosNames[i];
     if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
   }
-  if (fresh > 0) {
-    AliasCounters counters;
-    for (size_t i = 0; i < listing.items.size(); ++i) {
-      Fcb& name = listing.dosNames[i];
-      if (name[0] == 0 && !NameNew(listing, i, dirFd, map, counters, name))
-        name = Fcb{};  // no alias left: the entry is not shown
-    }
-    map.Settle();
+  if (fresh > 0) NameFresh(listing, map, dirFd);
+  map.KeepHolders(true);
+  map.Settle();
+  if (afresh) {
+    map.SetReplayable(digest);
+    if (tooLarge) map.Compress();
+  } else if (fresh > 0) {
+    map.Expand();  // it now holds more than one reading gives
   }
   std::vector<uint64_t>().swap(listing.hashes);
 }

@@ -141,6 +141,7 @@ void NameMap::GiveAlias(const Fcb& name, uint32_t n, bool exe, std::string_view 
   if (!dosname::SplitAlias(name, a)) return;
   uint32_t& top = aliasTops_.Get(TopKey(a), 0);
   top = std::max(top, n);
+  if (!keepHolders_) return;
   if (shared_.count(hash) != 0) {
     byHost_[std::string(host)] = name;
   } else {
@@ -149,7 +150,8 @@ void NameMap::GiveAlias(const Fcb& name, uint32_t n, bool exe, std::string_view 
 }
 
 void NameMap::Collide(uint64_t hash, const std::vector<std::string_view>& hosts) {
-  if (!shared_.insert(hash).second) return;
+  if (!keepHolders_ || !shared_.insert(hash).second) return;
+  replayable_ = false;
   const int64_t i = FindAlias(hash);
   if (i < 0) return;
   const uint32_t v = Unpack(numbers_[i]);
@@ -178,7 +180,30 @@ void NameMap::DropAlias(std::string_view host, uint64_t hash) {
   if (i >= 0) numbers_[i] = Pack(0);
 }
 
+bool NameMap::Untouched() const {
+  return !compact_ && naturals_.Size() == 0 && aliasTops_.Size() == 0 && hashes_.empty() &&
+         pending_.empty() && shared_.empty();
+}
+
+void NameMap::Compress() {
+  std::vector<uint64_t>().swap(hashes_);
+  std::vector<std::array<uint8_t, 3>>().swap(numbers_);
+  std::vector<std::pair<uint64_t, uint32_t>>().swap(pending_);
+  std::unordered_set<uint64_t>().swap(shared_);
+  std::unordered_map<std::string, Fcb>().swap(byHost_);
+  naturals_.Trim();
+  aliasTops_.Trim();
+  compact_ = true;
+}
+
+size_t NameMap::HolderBytes() const {
+  size_t bytes = hashes_.capacity() * 8 + numbers_.capacity() * 3 + pending_.capacity() * 16;
+  for (const auto& [host, name] : byHost_) bytes += host.capacity() + 64;
+  return bytes + shared_.size() * 32;
+}
+
 void NameMap::Claim(const Fcb& name, std::string_view host, uint64_t hash) {
+  Expand();
   Settle();
   DropAlias(host, hash);
   GiveNatural(name, host, false);
@@ -214,11 +239,6 @@ void NameMap::Settle() {
   aliasTops_.Trim();
 }
 
-size_t NameMap::Bytes() const {
-  size_t bytes = naturals_.Bytes() + aliasTops_.Bytes();
-  bytes += hashes_.capacity() * 8 + numbers_.capacity() * 3 + pending_.capacity() * 16;
-  for (const auto& [host, name] : byHost_) bytes += host.capacity() + 64;
-  return bytes + shared_.size() * 32;
-}
+size_t NameMap::Bytes() const { return naturals_.Bytes() + aliasTops_.Bytes() + HolderBytes(); }
 
 }  // namespace pc

@@ -11,6 +11,15 @@
 //  - which aliases were ever given is kept per alias prefix as the highest
 //    number given, since numbers are handed out from 1 upward.
 // The host name itself is always found again by reading the directory.
+//
+// A map that holds just what naming its directory's names afresh would
+// give ("replayable": named in one reading, or read again unchanged) can
+// let go of its alias holders and keep only a digest of those names: naming
+// is a function of the names alone, so reading the same names again gives
+// every alias back.  When the names have changed by then, those aliases
+// stay given but mean none, and the host names get new ones; own 8.3 names
+// are kept exactly either way.  The file system lets go of the holders of
+// the maps it used least lately when they take too much room.
 #pragma once
 
 #include <array>
@@ -54,8 +63,39 @@ class ShortKeyTable {
   std::vector<uint32_t> slots_;  // entry index + 1, 0 = free
 };
 
+// What a set of host names (with their executable flags) is, for telling
+// whether a directory still holds the names it was named from.
+struct NameDigest {
+  uint64_t sum = 0, mix = 0, count = 0;
+  bool operator==(const NameDigest&) const = default;
+};
+
 class NameMap {
  public:
+  // True when the map never gave a name.
+  bool Untouched() const;
+  // True when the map holds just what naming these names afresh gives.
+  bool Replayable(const NameDigest& digest) const { return replayable_ && digest == digest_; }
+  // Marks the map as holding what naming the digested names afresh gives.
+  void SetReplayable(const NameDigest& digest) { replayable_ = true, digest_ = digest; }
+  // True when the alias holders were let go for the digest.
+  bool Compact() const { return compact_; }
+  // True when Compress may let go of something.
+  bool CanCompress() const { return replayable_ && !compact_ && HolderBytes() > 0; }
+  // Lets go of the alias holders (the map must be replayable).
+  void Compress();
+  // Forgets everything, for naming the same names afresh.
+  void Clear() { *this = NameMap(); }
+  // Stops being compact or replayable: aliases whose holders were let go
+  // mean none from now on.
+  void Expand() { compact_ = replayable_ = false; }
+  // Whether GiveAlias and Collide record who holds what (not while a
+  // directory too large to keep whole is named afresh).
+  void KeepHolders(bool keep) { keepHolders_ = keep; }
+  // Memory held by the alias holders, roughly.
+  size_t HolderBytes() const;
+  uint64_t lastUse = 0;  // when the map was last read, for letting go of the oldest
+
   // The DOS name a host name already holds; false when it holds none (it
   // is new, or its name went to another host name by Claim).
   bool Known(std::string_view host, uint64_t hash, dosname::Fcb& out) const;
@@ -88,6 +128,8 @@ class NameMap {
   int64_t FindAlias(uint64_t hash) const;
   void DropAlias(std::string_view host, uint64_t hash);
 
+  bool compact_ = false, replayable_ = false, keepHolders_ = true;
+  NameDigest digest_;
   // own 8.3 names given: the name -> the case bits of its holder
   ShortKeyTable<11, uint16_t> naturals_;
   // highest alias number given per (digit count, prefix, extension)
@@ -138,7 +180,9 @@ int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
 // in the map, else its own name when that is a free valid 8.3 name, else the
 // first free alias, in listing order.  dirFd is used to tell executable
 // files for the .EXE rule (unless the listing's stats tell).  The hashes
-// are let go afterwards.
-void AssignNames(Listing& listing, NameMap& map, int dirFd);
+// are let go afterwards.  A directory named afresh whose alias holders
+// would take more than holderRoom bytes leaves its map compact at once.
+void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameHasher& hasher,
+                 size_t holderRoom);
 
 }  // namespace pc

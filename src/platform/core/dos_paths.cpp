@@ -316,6 +316,22 @@ std::shared_ptr<Listing> DosFileSystemImpl::Cached(const DirAt& at) {
   return nullptr;
 }
 
+// Lets go of the alias holders of the maps read least lately that can do
+// without them, until those left take half the room allowed.
+void DosFileSystemImpl::CompressOldMaps() {
+  std::vector<NameMap*> candidates;
+  for (auto& [key, map] : maps_) {
+    if (map->CanCompress() && map->lastUse != tick_) candidates.push_back(map.get());
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const NameMap* a, const NameMap* b) { return a->lastUse < b->lastUse; });
+  for (NameMap* map : candidates) {
+    if (looseBytes_ <= looseMapBytes / 2) break;
+    looseBytes_ -= map->HolderBytes();
+    map->Compress();
+  }
+}
+
 // Keeps a listing among the recent ones, newest first, within the limits.
 void DosFileSystemImpl::Remember(const std::shared_ptr<Listing>& listing) {
   std::erase_if(recent_, [&](const std::shared_ptr<Listing>& l) {
@@ -342,7 +358,12 @@ std::shared_ptr<Listing> DosFileSystemImpl::Fresh(const DirAt& at, int& err, boo
     err = ReadListing(at.fd.Get(), *listing, statAll, &helper_, hasher);
     ++listingsRead;
     if (err != 0) return nullptr;
-    AssignNames(*listing, MapOf(at), at.fd.Get());
+    NameMap& map = MapOf(at);
+    const size_t before = map.CanCompress() ? map.HolderBytes() : 0;
+    AssignNames(*listing, map, at.fd.Get(), hasher, looseMapBytes / 2);
+    map.lastUse = ++tick_;
+    looseBytes_ += (map.CanCompress() ? map.HolderBytes() : 0) - before;
+    if (looseBytes_ > looseMapBytes) CompressOldMaps();
     NoteSubdirs(at, *listing);
   }
   Remember(listing);
