@@ -93,7 +93,7 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
   if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
-    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0});
+    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0, 0});
   }
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
@@ -108,7 +108,8 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
     }
     const uint8_t a = AttrOf(st, listing.items[i].name[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
-    out.push_back({name, a, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size)});
+    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)});
   }
 }
 
@@ -160,7 +161,7 @@ uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
   const Found& f = s.items[s.next++];
   rec.name = dosname::FcbToName(f.name);
   rec.attr = f.attr;
-  rec.size = f.size;
+  rec.size = f.Size();
   s.used = ++tick_;
   if (s.next == s.items.size()) searches_.erase(it);
   return doserr::Ok;

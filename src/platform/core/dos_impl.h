@@ -77,11 +77,12 @@ struct WalkStep {
   std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
 };
 
-// One entry a search will return.
+// One entry a search will return (in 20 bytes: a search can hold many).
 struct Found {
   dosname::Fcb name;
   uint8_t attr;
-  int64_t size;
+  uint32_t sizeLow, sizeHigh;
+  int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
 };
 
 struct Search {

@@ -103,20 +103,37 @@ void SortGroup(const Listing& l, SortKey* first, SortKey* last, size_t depth) {
 
 // The order of the listing's entries by host name, bytewise: the entry to
 // put first, second and so on.  The listing itself is left as it is.
-std::vector<SortKey> SortedOrder(const Listing& l) {
-  std::vector<SortKey> order(l.items.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i].item = i;
-  if (order.size() > 1) SortGroup(l, order.data(), order.data() + order.size(), 0);
+std::vector<uint32_t> SortedOrder(const Listing& l) {
+  std::vector<SortKey> keys(l.items.size());
+  for (uint32_t i = 0; i < keys.size(); ++i) keys[i].item = i;
+  if (keys.size() > 1) SortGroup(l, keys.data(), keys.data() + keys.size(), 0);
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].item;
   return order;
 }
 
-// Puts the elements of v in the given order.
-template <typename T>
-void Reorder(std::vector<T>& v, const std::vector<SortKey>& order) {
-  if (v.empty()) return;
-  std::vector<T> sorted(v.size());
-  for (size_t i = 0; i < order.size(); ++i) sorted[i] = v[order[i].item];
-  v.swap(sorted);
+// Puts the entries (names, hashes and stats alike) in the given order, in
+// place, following each cycle of the order once; the order is used up.
+void Reorder(Listing& l, std::vector<uint32_t>& order) {
+  constexpr uint32_t kPlaced = UINT32_MAX;
+  const bool stats = !l.stats.empty();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == kPlaced) continue;
+    const Listing::Item item = l.items[i];
+    const uint64_t hash = l.hashes[i];
+    const Listing::EntryStat st = stats ? l.stats[i] : Listing::EntryStat{};
+    size_t j = i;
+    for (size_t k; (k = order[j]) != i; j = k) {
+      order[j] = kPlaced;
+      l.items[j] = l.items[k];
+      l.hashes[j] = l.hashes[k];
+      if (stats) l.stats[j] = l.stats[k];
+    }
+    order[j] = kPlaced;
+    l.items[j] = item;
+    l.hashes[j] = hash;
+    if (stats) l.stats[j] = st;
+  }
 }
 
 // ---- Reading the lstat of every entry -------------------------------------------
@@ -308,14 +325,12 @@ int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
     out.stats.assign(n, {});
     stats.emplace(n >= kShareFrom ? helper : nullptr, job);
   }
-  const std::vector<SortKey> order = SortedOrder(out);
+  std::vector<uint32_t> order = SortedOrder(out);
   out.hashes.resize(n);
   for (size_t i = 0; i < n; ++i)
     out.hashes[i] = hasher(std::string_view(out.items[i].name, out.items[i].len));
   if (stats) stats->Join();
-  Reorder(out.items, order);
-  Reorder(out.hashes, order);
-  Reorder(out.stats, order);
+  Reorder(out, order);
   out.dosNames.resize(n);
   out.bytes += n * (sizeof(Listing::Item) + sizeof(Fcb));
   return 0;
