@@ -172,4 +172,49 @@ TEST(DosCollisions, EqualHashesNeverMergeTwoNames) {
   }
 }
 
+// Name maps with no room for alias holders (so each lets them go as soon
+// as another directory is read): a directory read again unchanged gets every
+// name back; one changed meanwhile keeps its own 8.3 names, and each alias
+// given before still leads to its file or to nothing, never to another.
+TEST(DosCollisions, MapsLettingGoOfHoldersNeverPassANameOn) {
+  TempTree t;
+  t.Dir("a");
+  t.Dir("b");
+  for (const char* n : {"Long File 1.txt", "Long File 2.txt", "Long File 3.txt", "README.TXT",
+                        "readme.txt", "x.tar.gz"})
+    t.File(std::string("a/") + n, n);
+  pc::DosFileSystemImpl dos(t.Root(), "");
+  dos.looseMapBytes = 0;
+  auto names = [&] {
+    std::map<std::string, std::string> out;  // DOS name -> host content
+    pc::SearchRec rec;
+    for (uint16_t e = dos.FindFirst("C:\\A\\*.*", 0x3F, rec); e == 0; e = dos.FindNext(rec))
+      if (rec.name != "." && rec.name != "..")
+        out[rec.name] = dostest::ReadHost(dos.HostPathOf("C:\\A\\" + rec.name));
+    return out;
+  };
+  auto readOther = [&] {
+    pc::SearchRec rec;
+    EXPECT_EQ(dos.FindFirst("C:\\B\\*.*", 0x3F, rec), 0);
+  };
+  const auto first = names();
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(first.at("LONGFI~2.TXT"), "Long File 2.txt");
+  readOther();
+  EXPECT_EQ(names(), first);
+  readOther();
+  remove(t.Path("a/Long File 1.txt").c_str());
+  t.File("a/Long File 0.txt", "Long File 0.txt");
+  t.File("a/readme.TXT", "readme.TXT");
+  const auto second = names();
+  EXPECT_EQ(second.size(), 7u);
+  EXPECT_EQ(second.at("README.TXT"), "README.TXT");
+  for (const auto& [name, host] : first) {
+    const std::string now = dos.HostPathOf("C:\\A\\" + name);
+    EXPECT_TRUE(now.empty() || dostest::ReadHost(now) == host) << name;
+  }
+  std::set<std::string> contents;
+  for (const auto& [name, host] : second) EXPECT_TRUE(contents.insert(host).second) << name;
+}
+
 }  // namespace
