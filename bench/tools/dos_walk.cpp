@@ -2,7 +2,6 @@
 // first / find next with the mask *.* and attribute 0x3F in every directory,
 // entering each subdirectory as it is found.  Prints what it counted, the
 // wall time and the peak resident memory of the process.
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -50,6 +49,5 @@ int main(int argc, char** argv) {
   std::printf("dirs=%lld files=%lld bytes=%lld seconds=%.3f peak_kib=%ld\n",
               static_cast<long long>(t.dirs), static_cast<long long>(t.files),
               static_cast<long long>(t.bytes), seconds, ru.ru_maxrss);
-  if (getenv("DEBUGMEM")) malloc_stats();
   return 0;
 }

@@ -258,6 +258,9 @@ bool NameNew(const Listing& listing, size_t i, int dirFd, NameMap& map, AliasCou
 // Tells the map about every hash that two or more host names of the
 // listing share, before any of them is looked up.
 void NoteSharedHashes(const Listing& listing, NameMap& map) {
+  std::vector<uint64_t> sorted(listing.hashes);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;  // as nearly always
   std::vector<uint32_t> byHash(listing.items.size());
   for (uint32_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
   const auto& h = listing.hashes;
