@@ -101,12 +101,12 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
     struct stat st;
     if (!listing.stats.empty()) {
       st.st_mode = listing.stats[i].mode;
-      st.st_size = listing.stats[i].size;
+      st.st_size = listing.stats[i].Size();
       if (st.st_mode == 0) continue;
-    } else if (fstatat(at.fd.Get(), listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    } else if (fstatat(at.fd.Get(), listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       continue;
     }
-    const uint8_t a = AttrOf(st, listing.items[i].name[0] == '.');
+    const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
     const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)});

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <system_error>
 
 namespace pc {
@@ -34,10 +35,21 @@ bool HelperThread::Start() {
 }
 
 // The helper: takes an offered job, runs it and says so, until stopped.
+// After a job it watches for the next one a little while before sleeping:
+// a scan offers one every few milliseconds, and a helper woken from sleep
+// tends to start on the busy core it was woken from.
 void HelperThread::Loop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (job_ == nullptr && !stop_) {
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kWatch;
+      while (!offered_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stop_ || job_ != nullptr; });
+    offered_.store(false, std::memory_order_relaxed);
     if (stop_) return;
     Job* job = job_;
     job_ = nullptr;
@@ -55,6 +67,7 @@ void HelperThread::Offer(Job& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = &job;
+    offered_.store(true, std::memory_order_release);
   }
   wake_.notify_one();
 }

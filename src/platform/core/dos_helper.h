@@ -2,6 +2,8 @@
 // listing with the calling thread.  The program above never sees it.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -38,7 +40,10 @@ class HelperThread {
   bool Start();
   void Loop();
 
+  static constexpr std::chrono::milliseconds kWatch{3};  // watching for a next job
+
   std::thread thread_;
+  std::atomic<bool> offered_{false};  // a job was offered since the helper last took one
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   Job* job_ = nullptr;    // a job offered to the helper, until it takes it

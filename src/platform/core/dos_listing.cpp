@@ -21,27 +21,23 @@ using dosname::Fcb;
 
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
 // Listings from this size on share their lstat calls with the helper
 // thread, in blocks of kStatBlock entries taken in turn.
 constexpr size_t kShareFrom = 256;
 constexpr size_t kStatBlock = 64;
 
-// Copies a host name into the listing's chunks and gives its stored copy;
-// cursor and room are the free part of the last chunk.
-const char* StoreName(Listing& out, const char* name, size_t len, char*& cursor, size_t& room) {
+// Copies a host name (at most 255 bytes) into the listing's chunks and
+// gives where it lies; room is the free part of the last chunk.
+uint32_t StoreName(Listing& out, const char* name, size_t len, size_t& room) {
   if (len + 1 > room) {
-    const size_t size = std::max(kChunk, len + 1);
-    out.chunks.push_back(std::make_unique<char[]>(size));
-    out.bytes += size;
-    cursor = out.chunks.back().get();
-    room = size;
+    out.chunks.push_back(std::make_unique<char[]>(Listing::kChunkBytes));
+    out.bytes += Listing::kChunkBytes;
+    room = Listing::kChunkBytes;
   }
-  char* dest = cursor;
-  std::memcpy(dest, name, len + 1);
-  cursor += len + 1;
+  const size_t offset = Listing::kChunkBytes - room;
+  std::memcpy(out.chunks.back().get() + offset, name, len + 1);
   room -= len + 1;
-  return dest;
+  return static_cast<uint32_t>(((out.chunks.size() - 1) << 16) | offset);
 }
 
 // ---- Sorting by host name ----------------------------------------------------
@@ -55,9 +51,10 @@ struct SortKey {
 };
 
 // The 8 bytes of a host name from depth on, as a big-endian number.
-uint64_t KeyAt(const Listing::Item& item, size_t depth) {
+uint64_t KeyAt(const Listing& l, const Listing::Item& item, size_t depth) {
   uint64_t word = 0;
-  if (item.len > depth) std::memcpy(&word, item.name + depth, std::min<size_t>(8, item.len - depth));
+  if (item.len > depth)
+    std::memcpy(&word, l.NameAt(item) + depth, std::min<size_t>(8, item.len - depth));
   return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
@@ -81,7 +78,8 @@ size_t SharedBytes(const Listing& l, const SortKey* first, const SortKey* last, 
   size_t shared = a.len - depth;
   for (const SortKey* p = first + 1; p != last && shared > 0; ++p) {
     const Listing::Item& b = l.items[p->item];
-    shared = CommonLength(a.name + depth, b.name + depth, std::min<size_t>(shared, b.len - depth));
+    shared = CommonLength(l.NameAt(a) + depth, l.NameAt(b) + depth,
+                          std::min<size_t>(shared, b.len - depth));
   }
   return shared;
 }
@@ -91,7 +89,7 @@ size_t SharedBytes(const Listing& l, const SortKey* first, const SortKey* last, 
 // equal keys (names that go on) by the bytes after those.
 void SortGroup(const Listing& l, SortKey* first, SortKey* last, size_t depth) {
   depth += SharedBytes(l, first, last, depth);
-  for (SortKey* p = first; p != last; ++p) p->key = KeyAt(l.items[p->item], depth);
+  for (SortKey* p = first; p != last; ++p) p->key = KeyAt(l, l.items[p->item], depth);
   std::sort(first, last, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
   for (SortKey* run = first; run != last;) {
     SortKey* end = run + 1;
@@ -151,9 +149,9 @@ struct StatJob final : HelperThread::Job {
     for (size_t b; (b = next.fetch_add(kStatBlock, std::memory_order_relaxed)) < n;) {
       for (size_t i = b; i < std::min(n, b + kStatBlock); ++i) {
         struct stat st;
-        if (fstatat(fd, listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(fd, listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         listing.stats[i].mode = st.st_mode;
-        listing.stats[i].size = st.st_size;
+        listing.stats[i].SetSize(st.st_size);
       }
     }
     if (own >= 0) close(own);
@@ -169,12 +167,12 @@ struct StatJob final : HelperThread::Job {
 // True for a regular file with an execute bit and no dot in its name.
 bool ExeRule(int dirFd, const Listing& listing, size_t i) {
   const Listing::Item& item = listing.items[i];
-  if (std::memchr(item.name, '.', item.len) != nullptr) return false;
+  if (std::memchr(listing.Name(i), '.', item.len) != nullptr) return false;
   if (item.type != DT_REG && item.type != DT_UNKNOWN) return false;
   struct stat st;
   if (!listing.stats.empty()) {
     st.st_mode = listing.stats[i].mode;
-  } else if (fstatat(dirFd, item.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  } else if (fstatat(dirFd, listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
   return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
@@ -235,9 +233,8 @@ uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
 // family.  False when no alias is left for it.
 bool NameNew(const Listing& listing, size_t i, int dirFd, NameMap& map, AliasCounters& counters,
              Fcb& out) {
-  const Listing::Item& item = listing.items[i];
   const bool exe = ExeRule(dirFd, listing, i);
-  const std::string_view host(item.name, item.len);
+  const std::string_view host = listing.Host(i);
   if (dosname::NaturalName(host, exe, out) && !map.Taken(out)) {
     map.GiveNatural(out, host, exe);
     return true;
@@ -272,7 +269,7 @@ void NoteSharedHashes(const Listing& listing, NameMap& map) {
     if (end - run > 1) {
       hosts.clear();
       for (size_t k = run; k < end; ++k)
-        hosts.emplace_back(listing.items[byHash[k]].name, listing.items[byHash[k]].len);
+        hosts.push_back(listing.Host(byHash[k]));
       map.Collide(h[byHash[run]], hosts);
     }
     run = end;
@@ -282,14 +279,12 @@ void NoteSharedHashes(const Listing& listing, NameMap& map) {
 // Reads every name of an open directory stream into the listing.
 int ReadNames(DIR* dir, Listing& out) {
   size_t room = 0;
-  char* cursor = nullptr;
   errno = 0;
   while (const dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) {
       const size_t len = std::strlen(n);
-      out.items.push_back({StoreName(out, n, len, cursor, room), static_cast<uint32_t>(len),
-                           e->d_type});
+      out.items.push_back({StoreName(out, n, len, room), static_cast<uint16_t>(len), e->d_type});
     }
     errno = 0;
   }
@@ -321,17 +316,18 @@ int ReadDirectory(int dirFd, Listing& out) {
 int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
                 const dosname::NameHasher& hasher) {
   if (const int err = ReadDirectory(dirFd, out)) return err;
+  out.items.shrink_to_fit();
   const size_t n = out.items.size();
   StatJob job(out, dirFd);
   std::optional<SharedJob> stats;
   if (statAll) {
     out.stats.assign(n, {});
-    stats.emplace(n >= kShareFrom ? helper : nullptr, job);
+    stats.emplace(n >= kShareFrom && !getenv("NOHELP") ? helper : nullptr, job);
   }
   std::vector<uint32_t> order = SortedOrder(out);
   out.hashes.resize(n);
   for (size_t i = 0; i < n; ++i)
-    out.hashes[i] = hasher(std::string_view(out.items[i].name, out.items[i].len));
+    out.hashes[i] = hasher(out.Host(i));
   if (stats) stats->Join();
   Reorder(out, order);
   out.dosNames.resize(n);
@@ -347,7 +343,7 @@ NameDigest DigestOf(const Listing& listing, int dirFd, const dosname::NameHasher
   NameDigest d;
   const bool strong = hasher.fn == dosname::SipHash24;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const std::string_view host(listing.items[i].name, listing.items[i].len);
+    const std::string_view host = listing.Host(i);
     uint64_t v = strong ? listing.hashes[i] : dosname::SipHash24(hasher.key, host);
     if (ExeRule(dirFd, listing, i)) v = dosname::QuickHash(std::string_view(
         reinterpret_cast<const char*>(&v), sizeof v));
@@ -387,7 +383,7 @@ void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameH
   NoteSharedHashes(listing, map);
   size_t fresh = 0;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const std::string_view host(listing.items[i].name, listing.items[i].len);
+    const std::string_view host = listing.Host(i);
     Fcb& name = listing.dosNames[i];
     if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
   }

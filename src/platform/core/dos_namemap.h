@@ -146,24 +146,38 @@ class NameMap {
 // One reading of a host directory: its entries sorted bytewise by host name,
 // each with its DOS name.
 struct Listing {
+  // One host name (8 bytes: a large directory holds many): where its bytes
+  // lie in the chunks (chunk number << 16 | offset), NUL-terminated.
   struct Item {
-    const char* name;  // NUL-terminated
-    uint32_t len;      // bytes before the NUL
-    uint8_t type;      // d_type
+    uint32_t at;
+    uint16_t len;  // bytes before the NUL
+    uint8_t type;  // d_type
   };
+  static constexpr size_t kChunkBytes = 1 << 16;
   uint64_t dev = 0, ino = 0;
   std::vector<std::unique_ptr<char[]>> chunks;  // the host names' bytes
   std::vector<Item> items;
   std::vector<uint64_t> hashes;  // of the host names, until they are named
   std::vector<dosname::Fcb> dosNames;
   // lstat of every entry (mode 0 when it failed), when asked for
+  // (12 bytes: a large directory holds many)
   struct EntryStat {
     uint32_t mode = 0;
-    int64_t size = 0;
+    uint32_t sizeLow = 0, sizeHigh = 0;
+    int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
+    void SetSize(int64_t size) {
+      sizeLow = static_cast<uint32_t>(size);
+      sizeHigh = static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32);
+    }
   };
   std::vector<EntryStat> stats;
   size_t bytes = 0;  // memory held, roughly
 
+  const char* NameAt(const Item& item) const {
+    return chunks[item.at >> 16].get() + (item.at & 0xFFFF);
+  }
+  const char* Name(size_t i) const { return NameAt(items[i]); }
+  std::string_view Host(size_t i) const { return {Name(i), items[i].len}; }
   // The index of the entry holding this DOS name, or -1.
   int64_t FindName(const dosname::Fcb& name) const;
 };

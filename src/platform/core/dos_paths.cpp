@@ -252,7 +252,7 @@ uint16_t DosFileSystemImpl::Descend(const Drive& drive, std::string_view dosName
   step->at.fd = std::move(next);
   step->at.dev = id.dev, step->at.ino = id.ino;
   step->at.foreign = OtherMount(id, drive.id);
-  step->at.hostPath = JoinHost(top.at.hostPath, step->host);
+  if (!top.at.hostPath.empty()) step->at.hostPath = JoinHost(top.at.hostPath, step->host);
   walk_.push_back(std::move(step));
   return doserr::Ok;
 }
@@ -295,7 +295,7 @@ void DosFileSystemImpl::NoteSubdirs(const DirAt& at, const Listing& listing) {
     const bool dir = listing.stats.empty() ? listing.items[i].type == DT_DIR
                                            : S_ISDIR(listing.stats[i].mode);
     if (dir && listing.dosNames[i][0] != 0)
-      step.subdirs.emplace_back(listing.dosNames[i], listing.items[i].name);
+      step.subdirs.emplace_back(listing.dosNames[i], listing.Name(i));
   }
   std::sort(step.subdirs.begin(), step.subdirs.end());
 }
@@ -377,7 +377,7 @@ uint16_t DosFileSystemImpl::Lookup(DirAt& at, std::string_view dosName, std::str
   if (!dosname::ParseDosName(dosName, name)) return doserr::FileNotFound;
   auto find = [&](const Listing& l) {
     const int64_t i = l.FindName(name);
-    if (i >= 0) host = l.items[i].name;
+    if (i >= 0) host = l.Name(i);
     return i >= 0;
   };
   std::shared_ptr<Listing> listing = Cached(at);
@@ -415,7 +415,7 @@ std::string DosFileSystemImpl::HostPathOf(std::string_view path) {
   DirAt* at = nullptr;
   std::string host;
   struct stat st;
-  if (ResolveEntry(*drive, parts, at, host, st) != 0) return {};
+  if (ResolveEntry(*drive, parts, at, host, st) != 0 || at->hostPath.empty()) return {};
   return JoinHost(at->hostPath, host);
 }
 
@@ -437,6 +437,7 @@ uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& 
   if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) return doserr::AccessDenied;
   if (faccessat(at->fd.Get(), host.c_str(), X_OK, AT_EACCESS) != 0) return doserr::AccessDenied;
+  if (at->hostPath.empty()) return doserr::PathNotFound;  // a drive whose host path is unknown
   hostPath = JoinHost(at->hostPath, host);
   return doserr::Ok;
 }
@@ -479,7 +480,7 @@ std::string DosFileSystemImpl::DosPathOfHost(const std::string& hostPath, bool d
   std::vector<std::pair<size_t, const Drive*>> candidates;  // root depth, drive
   for (const Drive& d : drives) {
     std::vector<std::string> root;
-    HostComponents(d.root, root);
+    if (!HostComponents(d.root, root)) continue;  // its host path is unknown
     if (root.size() <= comps.size() && std::equal(root.begin(), root.end(), comps.begin()))
       candidates.emplace_back(root.size(), &d);
   }

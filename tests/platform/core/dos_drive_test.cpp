@@ -211,6 +211,10 @@ TEST(DosStart, AStartDirectoryPastPathMaxWorks) {
     EXPECT_EQ(Names(byCwd, "C:\\*.*"), std::vector<std::string>{"DEEP.TXT"});
     uint16_t h = 0;
     EXPECT_EQ(byCwd.Open("C:\\DEEP.TXT", pc::OpenMode::Read, h), 0);
+    // the host path may be unknown, but is never another
+    const std::string host = byCwd.HostPathOf("C:\\DEEP.TXT");
+    EXPECT_TRUE(host.empty() || host == path + "/deep.txt") << host;
+    EXPECT_EQ(byCwd.DosPathOfHost("/deep.txt"), "");
   }
   ASSERT_EQ(fchdir(home), 0);
   close(home);
