@@ -52,12 +52,13 @@ void HelperThread::Loop() {
     offered_.store(false, std::memory_order_relaxed);
     if (stop_) return;
     Job* job = job_;
+    const std::shared_ptr<Job> keep = std::move(owned_);
     job_ = nullptr;
-    running_ = true;
+    running_ = job;
     lock.unlock();
     job->Run(true);
     lock.lock();
-    running_ = false;
+    running_ = nullptr;
     done_.notify_one();
   }
 }
@@ -67,6 +68,7 @@ void HelperThread::Offer(Job& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = &job;
+    owned_.reset();
     offered_.store(true, std::memory_order_release);
   }
   wake_.notify_one();
@@ -75,8 +77,24 @@ void HelperThread::Offer(Job& job) {
 void HelperThread::Join(Job& job) {
   job.Run(false);
   std::unique_lock<std::mutex> lock(mutex_);
-  job_ = nullptr;  // not taken yet: all done here, withdraw it
-  done_.wait(lock, [&] { return !running_; });
+  if (job_ == &job) job_ = nullptr;  // not taken yet: all done here, withdraw it
+  done_.wait(lock, [&] { return running_ != &job; });
+}
+
+void HelperThread::OfferShared(std::shared_ptr<Job> job) {
+  if (failed_ || (!thread_.joinable() && !Start())) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = job.get();
+    owned_ = std::move(job);
+    offered_.store(true, std::memory_order_release);
+  }
+  wake_.notify_one();
+}
+
+void HelperThread::Leave(const std::shared_ptr<Job>& job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (job_ == job.get()) job_ = nullptr, owned_.reset();
 }
 
 void SharedJob::Join() {

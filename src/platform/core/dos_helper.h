@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +37,12 @@ class HelperThread {
   // is not waited for.
   void Join(Job& job);
 
+  // Offers a job that owns all it works on, so that the caller need not
+  // wait for the helper: the helper keeps the job alive while it runs it.
+  void OfferShared(std::shared_ptr<Job> job);
+  // Withdraws a shared job the helper has not taken yet; never waits.
+  void Leave(const std::shared_ptr<Job>& job);
+
  private:
   bool Start();
   void Loop();
@@ -47,7 +54,8 @@ class HelperThread {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   Job* job_ = nullptr;    // a job offered to the helper, until it takes it
-  bool running_ = false;  // the helper is running a job it took
+  std::shared_ptr<Job> owned_;  // job_ when it was offered shared
+  Job* running_ = nullptr;  // the job the helper is running
   bool stop_ = false;
   bool failed_ = false;   // the thread could not be started
 };

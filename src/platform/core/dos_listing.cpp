@@ -30,7 +30,7 @@ constexpr size_t kStatBlock = 64;
 // gives where it lies; room is the free part of the last chunk.
 uint32_t StoreName(Listing& out, const char* name, size_t len, size_t& room) {
   if (len + 1 > room) {
-    out.chunks.push_back(std::make_unique<char[]>(Listing::kChunkBytes));
+    out.chunks.push_back(std::make_shared<char[]>(Listing::kChunkBytes));
     out.bytes += Listing::kChunkBytes;
     room = Listing::kChunkBytes;
   }
@@ -136,31 +136,81 @@ void Reorder(Listing& l, std::vector<uint32_t>& order) {
 
 // ---- Reading the lstat of every entry -------------------------------------------
 
-// The lstat calls of a listing, in blocks that either thread may take.  The
-// helper uses a descriptor of its own on the directory, so that the two
-// threads do not contend for one.
-struct StatJob final : HelperThread::Job {
-  StatJob(Listing& l, int fd) : listing(l), dirFd(fd) {}
+// Reads the lstat of entries first..last-1 into out (mode 0 where it fails).
+void StatEntries(int dirFd, const Listing& l, const std::vector<Listing::Item>& items,
+                 size_t first, size_t last, Listing::EntryStat* out) {
+  for (size_t i = first; i < last; ++i) {
+    struct stat st;
+    if (fstatat(dirFd, l.NameAt(items[i]), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    out[i].mode = st.st_mode;
+    out[i].SetSize(st.st_size);
+  }
+}
 
-  void Run(bool onHelper) override {
-    const int own = onHelper ? openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    const int fd = own >= 0 ? own : dirFd;
-    const size_t n = listing.items.size();
-    for (size_t b; (b = next.fetch_add(kStatBlock, std::memory_order_relaxed)) < n;) {
-      for (size_t i = b; i < std::min(n, b + kStatBlock); ++i) {
-        struct stat st;
-        if (fstatat(fd, listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        listing.stats[i].mode = st.st_mode;
-        listing.stats[i].SetSize(st.st_size);
-      }
-    }
-    if (own >= 0) close(own);
+// The lstat calls of a large listing, in blocks that either thread may
+// take.  It owns everything it works on (a copy of the entries, a share of
+// the names, results of its own), so that the calling thread never waits
+// for a helper that the system has put aside: it does the helper's blocks
+// that are not done yet itself.  The helper uses a descriptor of its own on
+// the directory, so that the two threads do not contend for one.
+struct StatShare final : HelperThread::Job {
+  StatShare(const Listing& l, int dirFd)
+      : helperFd(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        items(l.items),
+        results(l.items.size()),
+        blocks((l.items.size() + kStatBlock - 1) / kStatBlock),
+        done(std::make_unique<std::atomic<bool>[]>(blocks)) {
+    names.chunks = l.chunks;
+  }
+  ~StatShare() {
+    if (helperFd >= 0) close(helperFd);
   }
 
-  Listing& listing;
-  const int dirFd;
+  // Takes blocks until none is left; fd is the directory as this thread has it.
+  void Take(int fd) {
+    for (size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+      StatEntries(fd, names, items, b * kStatBlock, std::min(items.size(), (b + 1) * kStatBlock),
+                  results.data());
+      done[b].store(true, std::memory_order_release);
+    }
+  }
+  void Run(bool) override {
+    if (helperFd >= 0) Take(helperFd);
+  }
+
+  const int helperFd;
+  Listing names;  // just the chunks
+  const std::vector<Listing::Item> items;
+  std::vector<Listing::EntryStat> results;
+  const size_t blocks;
+  std::unique_ptr<std::atomic<bool>[]> done;
   std::atomic<size_t> next{0};
 };
+
+// Ends a shared reading of the stats: takes the blocks left, then gives the
+// listing every result, doing the blocks the helper has not finished here.
+void FinishStats(const std::shared_ptr<StatShare>& share, HelperThread& helper, int dirFd,
+                 Listing& out) {
+  share->Take(dirFd);
+  helper.Leave(share);
+  bool all = true;
+  for (size_t b = 0; b < share->blocks && all; ++b) all = share->done[b].load(std::memory_order_acquire);
+  if (all) {  // the helper touches the results no more
+    out.stats = std::move(share->results);
+    return;
+  }
+  const size_t n = out.items.size();
+  out.stats.resize(n);
+  for (size_t b = 0; b < share->blocks; ++b) {
+    const size_t first = b * kStatBlock, last = std::min(n, first + kStatBlock);
+    if (share->done[b].load(std::memory_order_acquire)) {
+      std::copy(share->results.begin() + first, share->results.begin() + last,
+                out.stats.begin() + first);
+    } else {
+      StatEntries(dirFd, out, out.items, first, last, out.stats.data());
+    }
+  }
+}
 
 // ---- Naming ----------------------------------------------------------------------
 
@@ -318,17 +368,21 @@ int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
   if (const int err = ReadDirectory(dirFd, out)) return err;
   out.items.shrink_to_fit();
   const size_t n = out.items.size();
-  StatJob job(out, dirFd);
-  std::optional<SharedJob> stats;
-  if (statAll) {
-    out.stats.assign(n, {});
-    stats.emplace(n >= kShareFrom && !getenv("NOHELP") ? helper : nullptr, job);
+  std::shared_ptr<StatShare> share;
+  if (statAll && helper != nullptr && n >= kShareFrom) {
+    share = std::make_shared<StatShare>(out, dirFd);
+    helper->OfferShared(share);
   }
   std::vector<uint32_t> order = SortedOrder(out);
   out.hashes.resize(n);
   for (size_t i = 0; i < n; ++i)
     out.hashes[i] = hasher(out.Host(i));
-  if (stats) stats->Join();
+  if (share) {
+    FinishStats(share, *helper, dirFd, out);
+  } else if (statAll) {
+    out.stats.assign(n, {});
+    StatEntries(dirFd, out, out.items, 0, n, out.stats.data());
+  }
   Reorder(out, order);
   out.dosNames.resize(n);
   out.bytes += n * (sizeof(Listing::Item) + sizeof(Fcb));

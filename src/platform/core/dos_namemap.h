@@ -155,7 +155,7 @@ struct Listing {
   };
   static constexpr size_t kChunkBytes = 1 << 16;
   uint64_t dev = 0, ino = 0;
-  std::vector<std::unique_ptr<char[]>> chunks;  // the host names' bytes
+  std::vector<std::shared_ptr<char[]>> chunks;  // the host names' bytes
   std::vector<Item> items;
   std::vector<uint64_t> hashes;  // of the host names, until they are named
   std::vector<dosname::Fcb> dosNames;
