@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Survey benchmark: cvsu, headless, surveys a generated tree of 200
-# directories and 1,000,000 files, and one directory of 200,000 long names,
-# against `du -s --apparent-size -x` and `ncdu -x -o /dev/null` on the same
-# trees.  Prints the wall-time ratios and cvsu's peak resident memory.
+# directories and 1,000,000 files, one directory of 200,000 long names, and
+# a chain of 150 nested directories of 3,000 files each, against
+# `du -s --apparent-size -x` and `ncdu -x -o /dev/null` on the same trees.
+# Prints the wall-time ratios (best of 3) and cvsu's peak resident memory.
+# Targets: tree and wide at most 0.8 times du, chain at most 1.2 times du;
+# peak under 16 MiB on the tree and under 32 MiB on the wide directory.
 # Then the detail windows on the wide directory: the extension window of
 # its 200,000 entries (Enter on its row, then Esc) and the files window of
 # its largest extension, each timed beside the survey alone.
-# Targets: at most 1.0 times du, under 64 MiB.
 # The trees are shared with the DOS walk benchmark and generated once into
 # $CVSU_BENCH_DIR (default /tmp/cvsu-bench-dos).
 set -euo pipefail
@@ -19,6 +21,9 @@ runs=3
 # the big tree first fills the duplicate finder's name list, and its
 # "Too many files" notice takes one more Enter.
 keys_for() { [ "$1" = tree ] && echo "Enter Enter Esc" || echo "Enter Esc"; }
+# The targets of each tree: the highest cvsu/du ratio and peak (MiB, 0: none).
+max_ratio() { [ "$1" = chain ] && echo 1.2 || echo 0.8; }
+max_peak() { case "$1" in tree) echo 16 ;; wide) echo 32 ;; *) echo 0 ;; esac; }
 
 [ -x "$cvsu" ] || { echo "cvsu_scan: $cvsu is not built"; exit 1; }
 python3 "$here/tools/make_dos_tree.py" "$data"
@@ -40,7 +45,7 @@ survey() { (cd "$1" && CVSU_KEYS="$keys" "$cvsu"); }
 have_ncdu=0
 command -v ncdu >/dev/null && have_ncdu=1
 
-for name in tree wide; do
+for name in tree wide chain; do
   dir="$data/$name"
   keys=$(keys_for "$name")
   survey "$dir" >/dev/null 2>&1 || { echo "cvsu_scan: cvsu failed on $dir"; exit 1; }
@@ -60,9 +65,12 @@ for name in tree wide; do
     nc_best=$(least "${nc[@]}")
     line="$line ncdu ${nc_best}s (cvsu/ncdu $(awk -v c="$cv_best" -v n="$nc_best" 'BEGIN { printf "%.2f", c / n }'))"
   fi
-  verdict=$(awk -v r="$du_ratio" -v p="$peak_kib" \
-    'BEGIN { print (r <= 1.0 && p < 65536) ? "targets met" : "TARGETS MISSED" }')
-  echo "$line peak $((peak_kib / 1024)) MiB ($verdict: cvsu/du <= 1.0, peak < 64 MiB)"
+  limit=$(max_ratio "$name") peak_limit=$(max_peak "$name")
+  verdict=$(awk -v r="$du_ratio" -v p="$peak_kib" -v lr="$limit" -v lp="$peak_limit" \
+    'BEGIN { print (r <= lr && (lp == 0 || p < lp * 1024)) ? "targets met" : "TARGETS MISSED" }')
+  want="cvsu/du <= $limit"
+  [ "$peak_limit" != 0 ] && want="$want, peak < $peak_limit MiB"
+  echo "$line peak $(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }') MiB ($verdict: $want)"
 done
 
 # Best wall time of a survey of dir with the keys given.

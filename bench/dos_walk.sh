@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # DOS walk benchmark: find first / find next over a generated tree of 200
-# directories and 1,000,000 files, and over one directory of 200,000 long
-# names, against `du -s --apparent-size -x` on the same trees.
-# Targets: at most 1.2 times du's wall time, under 64 MiB peak memory.
+# directories and 1,000,000 files, over one directory of 200,000 long names,
+# and over a chain of 150 nested directories of 3,000 files each, against
+# `du -s --apparent-size -x` on the same trees (best of 3).
+# Targets: tree and wide at most 0.8 times du, chain at most 1.2 times du;
+# peak under 16 MiB on the tree and under 32 MiB on the wide directory.
 # The trees are generated once (that takes a few minutes) and kept in
 # $CVSU_BENCH_DIR (default /tmp/cvsu-bench-dos).
 set -euo pipefail
@@ -28,7 +30,11 @@ wall() {
 # The smallest of several values.
 least() { printf '%s\n' "$@" | sort -g | head -1; }
 
-for name in tree wide; do
+# The targets of each tree: the highest walk/du ratio and peak (MiB, 0: none).
+max_ratio() { [ "$1" = chain ] && echo 1.2 || echo 0.8; }
+max_peak() { case "$1" in tree) echo 16 ;; wide) echo 32 ;; *) echo 0 ;; esac; }
+
+for name in tree wide chain; do
   dir="$data/$name"
   wall du -s --apparent-size -x "$dir" >/dev/null   # warm the caches
   wall "$walker" "$dir" >/dev/null
@@ -42,9 +48,12 @@ for name in tree wide; do
   report=$("$walker" "$dir")
   peak_kib=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$report")
   ratio=$(awk -v w="$walk_best" -v d="$du_best" 'BEGIN { printf "%.2f", w / d }')
-  verdict=$(awk -v r="$ratio" -v p="$peak_kib" \
-    'BEGIN { print (r <= 1.2 && p < 65536) ? "targets met" : "TARGETS MISSED" }')
+  limit=$(max_ratio "$name") peak_limit=$(max_peak "$name")
+  verdict=$(awk -v r="$ratio" -v p="$peak_kib" -v lr="$limit" -v lp="$peak_limit" \
+    'BEGIN { print (r <= lr && (lp == 0 || p < lp * 1024)) ? "targets met" : "TARGETS MISSED" }')
+  want="ratio <= $limit"
+  [ "$peak_limit" != 0 ] && want="$want, peak < $peak_limit MiB"
   echo "dos_walk $name: $report"
   echo "dos_walk $name: walk ${walk_best}s du ${du_best}s ratio $ratio" \
-       "peak $((peak_kib / 1024)) MiB ($verdict: ratio <= 1.2, peak < 64 MiB)"
+       "peak $(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }') MiB ($verdict: $want)"
 done

@@ -7,6 +7,7 @@ marked by a file named .complete-200 and reused.
            files: long, spaced, dotted, mixed-case and some non-ASCII names,
            one file in eight with a sparse size up to 4 GiB.
   wide/    one directory of 200,000 long names.
+  chain/   150 directories nested in one another, each holding 3,000 files.
 """
 import os
 import shutil
@@ -50,6 +51,19 @@ def make_wide(root, rng):
         make_file(os.path.join(root, name), rng)
 
 
+CHAIN_DEPTH = 150
+CHAIN_FILES = 3_000
+
+
+def make_chain(root, rng):
+    d = root
+    for level in range(CHAIN_DEPTH):
+        d = os.path.join(d, f"level {level:03d} of the chain")
+        os.mkdir(d)
+        for i in range(CHAIN_FILES):
+            make_file(os.path.join(d, f"chain file {i:05d}.dat"), rng)
+
+
 def build(path, maker):
     if os.path.exists(os.path.join(path, ".complete-200")):
         return
@@ -64,3 +78,4 @@ if __name__ == "__main__":
     base = sys.argv[1]
     build(os.path.join(base, "tree"), make_tree)
     build(os.path.join(base, "wide"), make_wide)
+    build(os.path.join(base, "chain"), make_chain)

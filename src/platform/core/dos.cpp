@@ -93,7 +93,7 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
   if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
-    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0});
+    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0, 0});
   }
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
@@ -101,14 +101,15 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
     struct stat st;
     if (!listing.stats.empty()) {
       st.st_mode = listing.stats[i].mode;
-      st.st_size = listing.stats[i].size;
+      st.st_size = listing.stats[i].Size();
       if (st.st_mode == 0) continue;
-    } else if (fstatat(at.fd.Get(), listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    } else if (fstatat(at.fd.Get(), listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       continue;
     }
-    const uint8_t a = AttrOf(st, listing.items[i].name[0] == '.');
+    const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
-    out.push_back({name, a, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size)});
+    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)});
   }
 }
 
@@ -137,18 +138,18 @@ uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMas
   Drive* drive = nullptr;
   std::vector<std::string> parts;
   if (Parse(dirText, drive, parts) != 0) return doserr::PathNotFound;
-  DirAt at;
+  DirAt* at = nullptr;
   if (const uint16_t err = Walk(*drive, parts, parts.size(), at)) return err;
   Fcb pattern;
   if (attrMask == attr::VolumeId || !dosname::ParseMask(maskText, pattern))
     return doserr::NoMoreFiles;
   int err = 0;
   const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
-  const std::shared_ptr<Listing> listing = Fresh(at, err, everything);
+  const std::shared_ptr<Listing> listing = Fresh(*at, err, everything);
   if (!listing) return DosErrorOf(err, doserr::PathNotFound);
   Search search;
-  Collect(at, *listing, pattern, attrMask, parts.empty(), search.items);
-  listing->stats = {};  // only this search needs them
+  Collect(*at, *listing, pattern, attrMask, parts.empty(), search.items);
+  std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
   if (search.items.empty()) return doserr::NoMoreFiles;
   return StoreSearch(std::move(search), rec);
 }
@@ -160,7 +161,7 @@ uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
   const Found& f = s.items[s.next++];
   rec.name = dosname::FcbToName(f.name);
   rec.attr = f.attr;
-  rec.size = f.size;
+  rec.size = f.Size();
   s.used = ++tick_;
   if (s.next == s.items.size()) searches_.erase(it);
   return doserr::Ok;
@@ -188,17 +189,17 @@ uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
 }
 
 uint16_t DosFileSystemImpl::Delete(std::string_view path) {
-  DirAt at;
+  DirAt* at = nullptr;
   std::string host;
   struct stat st;
   if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
-  if (unlinkat(at.fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, 2);
+  if (unlinkat(at->fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, 2);
   return doserr::Ok;
 }
 
 uint16_t DosFileSystemImpl::Open(std::string_view path, OpenMode mode, uint16_t& handle) {
-  DirAt at;
+  DirAt* at = nullptr;
   std::string host;
   struct stat st;
   if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
@@ -206,7 +207,7 @@ uint16_t DosFileSystemImpl::Open(std::string_view path, OpenMode mode, uint16_t&
   if (mode != OpenMode::Read && (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
   const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
   int fd = -1;
-  if (const uint16_t err = OpenRegular(at.fd.Get(), host, flags, fd)) return err;
+  if (const uint16_t err = OpenRegular(at->fd.Get(), host, flags, fd)) return err;
   return AddFile(fd, mode, handle);
 }
 
@@ -227,23 +228,25 @@ uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
   if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
   if (parts.empty()) return doserr::AccessDenied;
   if (!dosname::ParseDosName(parts.back(), name)) return doserr::PathNotFound;
-  DirAt at;
+  DirAt* at = nullptr;
   if (const uint16_t err = Walk(*drive, parts, parts.size() - 1, at)) return err;
-  if (at.foreign) return doserr::AccessDenied;
+  if (at->foreign) return doserr::AccessDenied;
   std::string host;
-  const uint16_t found = Lookup(at, parts.back(), host);
+  const uint16_t found = Lookup(*at, parts.back(), host);
   if (found == doserr::Ok) {
-    const uint16_t replaced = Replace(at, host, handle);
+    const uint16_t replaced = Replace(*at, host, handle);
     if (replaced != doserr::FileNotFound) return replaced;  // else it went meanwhile
   } else if (found != doserr::FileNotFound) {
     return found;
   }
   std::string spelled = parts.back();
   if (spelled.back() == '.') spelled.pop_back();
-  const int fd = openat(at.fd.Get(), spelled.c_str(),
+  const int fd = openat(at->fd.Get(), spelled.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
-  MapOf(at).Claim(name, dosname::HashName(spelled));
+  NameMap& map = MapOf(*at);
+  looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
+  map.Claim(name, spelled, hasher(spelled));
   return AddFile(fd, OpenMode::ReadWrite, handle);
 }
 

@@ -72,8 +72,11 @@ uint16_t WriteAll(DosFileSystem& dos, uint16_t handle, const void* buf, uint32_t
 // current directory of that drive unless they start with a separator.
 class DosFileSystem {
  public:
-  // Drives: C: = startDir, Z: = "/", plus the CVSU_DRIVES mappings
-  // ("D=/mnt/usb;E=/srv/data"); an unreadable mapping is left out.
+  // Drives: C: = startDir (empty: the current directory, reached through
+  // "." so that any path length works), Z: = "/", plus the CVSU_DRIVES
+  // mappings ("D=/mnt/usb;E=/srv/data"); an unreadable mapping is left out,
+  // but C: stays even then: listing a C: that cannot be read gives 5, and
+  // one that was deleted gives 3 (never 18, which means an empty C:).
   DosFileSystem(const std::string& startDir, const std::string& drivesSetting);
   ~DosFileSystem();
   DosFileSystem(const DosFileSystem&) = delete;

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <system_error>
 
 namespace pc {
@@ -34,18 +35,30 @@ bool HelperThread::Start() {
 }
 
 // The helper: takes an offered job, runs it and says so, until stopped.
+// After a job it watches for the next one a little while before sleeping:
+// a scan offers one every few milliseconds, and a helper woken from sleep
+// tends to start on the busy core it was woken from.
 void HelperThread::Loop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (job_ == nullptr && !stop_) {
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kWatch;
+      while (!offered_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stop_ || job_ != nullptr; });
+    offered_.store(false, std::memory_order_relaxed);
     if (stop_) return;
     Job* job = job_;
+    const std::shared_ptr<Job> keep = std::move(owned_);
     job_ = nullptr;
-    running_ = true;
+    running_ = job;
     lock.unlock();
     job->Run(true);
     lock.lock();
-    running_ = false;
+    running_ = nullptr;
     done_.notify_one();
   }
 }
@@ -55,6 +68,8 @@ void HelperThread::Offer(Job& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = &job;
+    owned_.reset();
+    offered_.store(true, std::memory_order_release);
   }
   wake_.notify_one();
 }
@@ -62,8 +77,24 @@ void HelperThread::Offer(Job& job) {
 void HelperThread::Join(Job& job) {
   job.Run(false);
   std::unique_lock<std::mutex> lock(mutex_);
-  job_ = nullptr;  // not taken yet: all done here, withdraw it
-  done_.wait(lock, [&] { return !running_; });
+  if (job_ == &job) job_ = nullptr;  // not taken yet: all done here, withdraw it
+  done_.wait(lock, [&] { return running_ != &job; });
+}
+
+void HelperThread::OfferShared(std::shared_ptr<Job> job) {
+  if (failed_ || (!thread_.joinable() && !Start())) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = job.get();
+    owned_ = std::move(job);
+    offered_.store(true, std::memory_order_release);
+  }
+  wake_.notify_one();
+}
+
+void HelperThread::Leave(const std::shared_ptr<Job>& job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (job_ == job.get()) job_ = nullptr, owned_.reset();
 }
 
 void SharedJob::Join() {

@@ -2,7 +2,10 @@
 // listing with the calling thread.  The program above never sees it.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,15 +37,25 @@ class HelperThread {
   // is not waited for.
   void Join(Job& job);
 
+  // Offers a job that owns all it works on, so that the caller need not
+  // wait for the helper: the helper keeps the job alive while it runs it.
+  void OfferShared(std::shared_ptr<Job> job);
+  // Withdraws a shared job the helper has not taken yet; never waits.
+  void Leave(const std::shared_ptr<Job>& job);
+
  private:
   bool Start();
   void Loop();
 
+  static constexpr std::chrono::milliseconds kWatch{3};  // watching for a next job
+
   std::thread thread_;
+  std::atomic<bool> offered_{false};  // a job was offered since the helper last took one
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   Job* job_ = nullptr;    // a job offered to the helper, until it takes it
-  bool running_ = false;  // the helper is running a job it took
+  std::shared_ptr<Job> owned_;  // job_ when it was offered shared
+  Job* running_ = nullptr;  // the job the helper is running
   bool stop_ = false;
   bool failed_ = false;   // the thread could not be started
 };

@@ -36,11 +36,26 @@ class Fd {
   int fd_ = -1;
 };
 
+// Where a directory or file lives: its file system, its mount (0 when the
+// kernel does not tell) and its inode.
+struct HostId {
+  uint64_t dev = 0, mnt = 0, ino = 0;
+  uint32_t mode = 0, nlink = 0;
+};
+
+// The identity of what fd is open at, or of the entry name in the directory
+// open at fd (never following a link); false when it cannot be read.
+bool IdOf(int fd, const char* name, HostId& id);
+
+// True when the two lie in different mounts: by mount identity where the
+// kernel gives it (so a bind mount counts), else by device.
+bool OtherMount(const HostId& a, const HostId& b);
+
 struct Drive {
   char letter = 'C';
-  std::string root;               // real host path of the root
+  std::string root;               // host path of the root (as given when too long to resolve)
   int fd = -1;                    // the root, open for the run
-  uint64_t dev = 0;               // the root's file system
+  HostId id;                      // the root's identity
   std::vector<std::string> cwd;   // current directory, DOS components
 };
 
@@ -48,15 +63,26 @@ struct Drive {
 struct DirAt {
   Fd fd;
   uint64_t dev = 0, ino = 0;
-  bool foreign = false;  // on another file system than the drive's root
+  bool foreign = false;  // in another mount than the drive's root
   std::string hostPath;
 };
 
-// One entry a search will return.
+// One directory of the walk kept open from the last resolved path: the
+// drive's root, then each directory below it, with the DOS names of its
+// subdirectories once a listing told them.
+struct WalkStep {
+  dosname::Fcb name{};  // its DOS name in the directory above
+  std::string host;     // its host name there
+  DirAt at;
+  std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
+};
+
+// One entry a search will return (in 20 bytes: a search can hold many).
 struct Found {
   dosname::Fcb name;
   uint8_t attr;
-  int64_t size;
+  uint32_t sizeLow, sizeHigh;
+  int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
 };
 
 struct Search {
@@ -77,11 +103,13 @@ class DosFileSystemImpl {
 
   Drive* DriveOf(char letter);
   uint16_t Parse(std::string_view path, Drive*& drive, std::vector<std::string>& parts);
-  uint16_t Walk(const Drive& drive, const std::vector<std::string>& parts, size_t count, DirAt& at);
+  uint16_t Walk(const Drive& drive, const std::vector<std::string>& parts, size_t count,
+               DirAt*& at);
+  uint16_t OpenRoot(const Drive& drive, DirAt& at);
   uint16_t Lookup(DirAt& at, std::string_view dosName, std::string& host);
-  uint16_t ResolveEntry(const Drive& drive, const std::vector<std::string>& parts, DirAt& at,
+  uint16_t ResolveEntry(const Drive& drive, const std::vector<std::string>& parts, DirAt*& at,
                         std::string& host, struct stat& st);
-  uint16_t ResolvePath(std::string_view path, DirAt& at, std::string& host, struct stat& st);
+  uint16_t ResolvePath(std::string_view path, DirAt*& at, std::string& host, struct stat& st);
   std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
   NameMap& MapOf(const DirAt& at);
 
@@ -100,9 +128,18 @@ class DosFileSystemImpl {
   std::vector<Drive> drives;
   char current = 'C';
   std::vector<OpenFile> files;
+  dosname::NameHasher hasher;  // keyed afresh for every run
+  uint64_t listingsRead = 0;   // host directories read so far
+  // Room for the alias holders of name maps that could do without them
+  // (see NameMap); past it those read least lately let go of them.
+  size_t looseMapBytes = 3u << 20;
 
  private:
-  void AddDrive(char letter, const std::string& hostDir);
+  void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
+  bool StepStillThere(size_t level);
+  uint16_t Descend(const Drive& drive, std::string_view dosName);
+  void NoteSubdirs(const DirAt& at, const Listing& listing);
+  void CompressOldMaps();
   std::shared_ptr<Listing> Cached(const DirAt& at);
   void Remember(const std::shared_ptr<Listing>& listing);
   void Collect(const DirAt& at, const Listing& listing, const dosname::Fcb& pattern,
@@ -120,9 +157,12 @@ class DosFileSystemImpl {
   };
   std::unordered_map<std::pair<uint64_t, uint64_t>, std::unique_ptr<NameMap>, KeyHash> maps_;
   std::vector<std::shared_ptr<Listing>> recent_;  // newest first
+  char walkDrive_ = 0;
+  std::vector<std::unique_ptr<WalkStep>> walk_;   // the open walk, root first
   std::unordered_map<uint32_t, Search> searches_;
   uint32_t nextSearch_ = 1;
   uint64_t tick_ = 0;
+  size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them
   HelperThread helper_;  // shares the lstat calls of large listings
 };
 

@@ -21,27 +21,23 @@ using dosname::Fcb;
 
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
 // Listings from this size on share their lstat calls with the helper
 // thread, in blocks of kStatBlock entries taken in turn.
 constexpr size_t kShareFrom = 256;
 constexpr size_t kStatBlock = 64;
 
-// Copies a host name into the listing's chunks and gives its stored copy;
-// cursor and room are the free part of the last chunk.
-const char* StoreName(Listing& out, const char* name, size_t len, char*& cursor, size_t& room) {
+// Copies a host name (at most 255 bytes) into the listing's chunks and
+// gives where it lies; room is the free part of the last chunk.
+uint32_t StoreName(Listing& out, const char* name, size_t len, size_t& room) {
   if (len + 1 > room) {
-    const size_t size = std::max(kChunk, len + 1);
-    out.chunks.push_back(std::make_unique<char[]>(size));
-    out.bytes += size;
-    cursor = out.chunks.back().get();
-    room = size;
+    out.chunks.push_back(std::make_shared<char[]>(Listing::kChunkBytes));
+    out.bytes += Listing::kChunkBytes;
+    room = Listing::kChunkBytes;
   }
-  char* dest = cursor;
-  std::memcpy(dest, name, len + 1);
-  cursor += len + 1;
+  const size_t offset = Listing::kChunkBytes - room;
+  std::memcpy(out.chunks.back().get() + offset, name, len + 1);
   room -= len + 1;
-  return dest;
+  return static_cast<uint32_t>(((out.chunks.size() - 1) << 16) | offset);
 }
 
 // ---- Sorting by host name ----------------------------------------------------
@@ -55,9 +51,10 @@ struct SortKey {
 };
 
 // The 8 bytes of a host name from depth on, as a big-endian number.
-uint64_t KeyAt(const Listing::Item& item, size_t depth) {
+uint64_t KeyAt(const Listing& l, const Listing::Item& item, size_t depth) {
   uint64_t word = 0;
-  if (item.len > depth) std::memcpy(&word, item.name + depth, std::min<size_t>(8, item.len - depth));
+  if (item.len > depth)
+    std::memcpy(&word, l.NameAt(item) + depth, std::min<size_t>(8, item.len - depth));
   return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
 }
 
@@ -81,7 +78,8 @@ size_t SharedBytes(const Listing& l, const SortKey* first, const SortKey* last, 
   size_t shared = a.len - depth;
   for (const SortKey* p = first + 1; p != last && shared > 0; ++p) {
     const Listing::Item& b = l.items[p->item];
-    shared = CommonLength(a.name + depth, b.name + depth, std::min<size_t>(shared, b.len - depth));
+    shared = CommonLength(l.NameAt(a) + depth, l.NameAt(b) + depth,
+                          std::min<size_t>(shared, b.len - depth));
   }
   return shared;
 }
@@ -91,7 +89,7 @@ size_t SharedBytes(const Listing& l, const SortKey* first, const SortKey* last, 
 // equal keys (names that go on) by the bytes after those.
 void SortGroup(const Listing& l, SortKey* first, SortKey* last, size_t depth) {
   depth += SharedBytes(l, first, last, depth);
-  for (SortKey* p = first; p != last; ++p) p->key = KeyAt(l.items[p->item], depth);
+  for (SortKey* p = first; p != last; ++p) p->key = KeyAt(l, l.items[p->item], depth);
   std::sort(first, last, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
   for (SortKey* run = first; run != last;) {
     SortKey* end = run + 1;
@@ -103,61 +101,128 @@ void SortGroup(const Listing& l, SortKey* first, SortKey* last, size_t depth) {
 
 // The order of the listing's entries by host name, bytewise: the entry to
 // put first, second and so on.  The listing itself is left as it is.
-std::vector<SortKey> SortedOrder(const Listing& l) {
-  std::vector<SortKey> order(l.items.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i].item = i;
-  if (order.size() > 1) SortGroup(l, order.data(), order.data() + order.size(), 0);
+std::vector<uint32_t> SortedOrder(const Listing& l) {
+  std::vector<SortKey> keys(l.items.size());
+  for (uint32_t i = 0; i < keys.size(); ++i) keys[i].item = i;
+  if (keys.size() > 1) SortGroup(l, keys.data(), keys.data() + keys.size(), 0);
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].item;
   return order;
 }
 
-// Puts the elements of v in the given order.
-template <typename T>
-void Reorder(std::vector<T>& v, const std::vector<SortKey>& order) {
-  if (v.empty()) return;
-  std::vector<T> sorted(v.size());
-  for (size_t i = 0; i < order.size(); ++i) sorted[i] = v[order[i].item];
-  v.swap(sorted);
+// Puts the entries (names, hashes and stats alike) in the given order, in
+// place, following each cycle of the order once; the order is used up.
+void Reorder(Listing& l, std::vector<uint32_t>& order) {
+  constexpr uint32_t kPlaced = UINT32_MAX;
+  const bool stats = !l.stats.empty();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == kPlaced) continue;
+    const Listing::Item item = l.items[i];
+    const uint64_t hash = l.hashes[i];
+    const Listing::EntryStat st = stats ? l.stats[i] : Listing::EntryStat{};
+    size_t j = i;
+    for (size_t k; (k = order[j]) != i; j = k) {
+      order[j] = kPlaced;
+      l.items[j] = l.items[k];
+      l.hashes[j] = l.hashes[k];
+      if (stats) l.stats[j] = l.stats[k];
+    }
+    order[j] = kPlaced;
+    l.items[j] = item;
+    l.hashes[j] = hash;
+    if (stats) l.stats[j] = st;
+  }
 }
 
 // ---- Reading the lstat of every entry -------------------------------------------
 
-// The lstat calls of a listing, in blocks that either thread may take.  The
-// helper uses a descriptor of its own on the directory, so that the two
-// threads do not contend for one.
-struct StatJob final : HelperThread::Job {
-  StatJob(Listing& l, int fd) : listing(l), dirFd(fd) {}
+// Reads the lstat of entries first..last-1 into out (mode 0 where it fails).
+void StatEntries(int dirFd, const Listing& l, const std::vector<Listing::Item>& items,
+                 size_t first, size_t last, Listing::EntryStat* out) {
+  for (size_t i = first; i < last; ++i) {
+    struct stat st;
+    if (fstatat(dirFd, l.NameAt(items[i]), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    out[i].mode = st.st_mode;
+    out[i].SetSize(st.st_size);
+  }
+}
 
-  void Run(bool onHelper) override {
-    const int own = onHelper ? openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    const int fd = own >= 0 ? own : dirFd;
-    const size_t n = listing.items.size();
-    for (size_t b; (b = next.fetch_add(kStatBlock, std::memory_order_relaxed)) < n;) {
-      for (size_t i = b; i < std::min(n, b + kStatBlock); ++i) {
-        struct stat st;
-        if (fstatat(fd, listing.items[i].name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        listing.stats[i].mode = st.st_mode;
-        listing.stats[i].size = st.st_size;
-      }
-    }
-    if (own >= 0) close(own);
+// The lstat calls of a large listing, in blocks that either thread may
+// take.  It owns everything it works on (a copy of the entries, a share of
+// the names, results of its own), so that the calling thread never waits
+// for a helper that the system has put aside: it does the helper's blocks
+// that are not done yet itself.  The helper uses a descriptor of its own on
+// the directory, so that the two threads do not contend for one.
+struct StatShare final : HelperThread::Job {
+  StatShare(const Listing& l, int dirFd)
+      : helperFd(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        items(l.items),
+        results(l.items.size()),
+        blocks((l.items.size() + kStatBlock - 1) / kStatBlock),
+        done(std::make_unique<std::atomic<bool>[]>(blocks)) {
+    names.chunks = l.chunks;
+  }
+  ~StatShare() {
+    if (helperFd >= 0) close(helperFd);
   }
 
-  Listing& listing;
-  const int dirFd;
+  // Takes blocks until none is left; fd is the directory as this thread has it.
+  void Take(int fd) {
+    for (size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+      StatEntries(fd, names, items, b * kStatBlock, std::min(items.size(), (b + 1) * kStatBlock),
+                  results.data());
+      done[b].store(true, std::memory_order_release);
+    }
+  }
+  void Run(bool) override {
+    if (helperFd >= 0) Take(helperFd);
+  }
+
+  const int helperFd;
+  Listing names;  // just the chunks
+  const std::vector<Listing::Item> items;
+  std::vector<Listing::EntryStat> results;
+  const size_t blocks;
+  std::unique_ptr<std::atomic<bool>[]> done;
   std::atomic<size_t> next{0};
 };
+
+// Ends a shared reading of the stats: takes the blocks left, then gives the
+// listing every result, doing the blocks the helper has not finished here.
+void FinishStats(const std::shared_ptr<StatShare>& share, HelperThread& helper, int dirFd,
+                 Listing& out) {
+  share->Take(dirFd);
+  helper.Leave(share);
+  bool all = true;
+  for (size_t b = 0; b < share->blocks && all; ++b) all = share->done[b].load(std::memory_order_acquire);
+  if (all) {  // the helper touches the results no more
+    out.stats = std::move(share->results);
+    return;
+  }
+  const size_t n = out.items.size();
+  out.stats.resize(n);
+  for (size_t b = 0; b < share->blocks; ++b) {
+    const size_t first = b * kStatBlock, last = std::min(n, first + kStatBlock);
+    if (share->done[b].load(std::memory_order_acquire)) {
+      std::copy(share->results.begin() + first, share->results.begin() + last,
+                out.stats.begin() + first);
+    } else {
+      StatEntries(dirFd, out, out.items, first, last, out.stats.data());
+    }
+  }
+}
 
 // ---- Naming ----------------------------------------------------------------------
 
 // True for a regular file with an execute bit and no dot in its name.
 bool ExeRule(int dirFd, const Listing& listing, size_t i) {
   const Listing::Item& item = listing.items[i];
-  if (std::memchr(item.name, '.', item.len) != nullptr) return false;
+  if (std::memchr(listing.Name(i), '.', item.len) != nullptr) return false;
   if (item.type != DT_REG && item.type != DT_UNKNOWN) return false;
   struct stat st;
   if (!listing.stats.empty()) {
     st.st_mode = listing.stats[i].mode;
-  } else if (fstatat(dirFd, item.name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  } else if (fstatat(dirFd, listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
   return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
@@ -190,7 +255,7 @@ void AliasCounters::Grow() {
   const size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (!s.used) continue;
-    size_t i = dosname::HashName(std::string_view(s.family.data(), 9)) & mask;
+    size_t i = dosname::QuickHash(std::string_view(s.family.data(), 9)) & mask;
     while (slots_[i].used) i = (i + 1) & mask;
     slots_[i] = s;
   }
@@ -203,7 +268,7 @@ uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
   std::memcpy(family.data(), stem.base.data(), std::min(stem.baseLen, 6));
   std::memcpy(family.data() + 6, stem.ext.data(), stem.extLen);
   const size_t mask = slots_.size() - 1;
-  size_t i = dosname::HashName(std::string_view(family.data(), 9)) & mask;
+  size_t i = dosname::QuickHash(std::string_view(family.data(), 9)) & mask;
   for (; slots_[i].used; i = (i + 1) & mask) {
     if (slots_[i].family == family) return slots_[i].next;
   }
@@ -218,35 +283,58 @@ uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
 // family.  False when no alias is left for it.
 bool NameNew(const Listing& listing, size_t i, int dirFd, NameMap& map, AliasCounters& counters,
              Fcb& out) {
-  const Listing::Item& item = listing.items[i];
-  const uint64_t hash = listing.hashes[i];
   const bool exe = ExeRule(dirFd, listing, i);
-  const std::string_view host(item.name, item.len);
-  if (dosname::NaturalName(host, exe, out) && map.AddIfFree(hash, out)) return true;
+  const std::string_view host = listing.Host(i);
+  if (dosname::NaturalName(host, exe, out) && !map.Taken(out)) {
+    map.GiveNatural(out, host, exe);
+    return true;
+  }
   const dosname::AliasStem stem = dosname::MakeStem(host, exe);
   uint32_t& n = counters.Of(stem);
-  for (n = std::max<uint32_t>(n, 1);; ++n) {
+  for (n = std::max<uint32_t>(n, 1); n <= NameMap::kMaxAlias; ++n) {
     if (!dosname::AliasName(stem, n, out)) return false;
-    if (map.AddIfFree(hash, out)) {
+    if (!map.Taken(out)) {
+      map.GiveAlias(out, n, exe, host, listing.hashes[i]);
       ++n;
       return true;
     }
   }
+  return false;
 }
 
-}  // namespace
+// Tells the map about every hash that two or more host names of the
+// listing share, before any of them is looked up.
+void NoteSharedHashes(const Listing& listing, NameMap& map) {
+  std::vector<uint64_t> sorted(listing.hashes);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;  // as nearly always
+  std::vector<uint32_t> byHash(listing.items.size());
+  for (uint32_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
+  const auto& h = listing.hashes;
+  std::sort(byHash.begin(), byHash.end(), [&](uint32_t a, uint32_t b) { return h[a] < h[b]; });
+  std::vector<std::string_view> hosts;
+  for (size_t run = 0; run < byHash.size();) {
+    size_t end = run + 1;
+    while (end < byHash.size() && h[byHash[end]] == h[byHash[run]]) ++end;
+    if (end - run > 1) {
+      hosts.clear();
+      for (size_t k = run; k < end; ++k)
+        hosts.push_back(listing.Host(byHash[k]));
+      map.Collide(h[byHash[run]], hosts);
+    }
+    run = end;
+  }
+}
 
 // Reads every name of an open directory stream into the listing.
 int ReadNames(DIR* dir, Listing& out) {
   size_t room = 0;
-  char* cursor = nullptr;
   errno = 0;
   while (const dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) {
       const size_t len = std::strlen(n);
-      out.items.push_back({StoreName(out, n, len, cursor, room), static_cast<uint32_t>(len),
-                           e->d_type});
+      out.items.push_back({StoreName(out, n, len, room), static_cast<uint16_t>(len), e->d_type});
     }
     errno = 0;
   }
@@ -271,64 +359,105 @@ int ReadDirectory(int dirFd, Listing& out) {
   return err;
 }
 
+}  // namespace
+
 // The lstat calls of a large listing are shared with the helper thread and
 // run while this thread sorts and hashes the names.
-int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper) {
+int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
+                const dosname::NameHasher& hasher) {
   if (const int err = ReadDirectory(dirFd, out)) return err;
+  out.items.shrink_to_fit();
   const size_t n = out.items.size();
-  StatJob job(out, dirFd);
-  std::optional<SharedJob> stats;
-  if (statAll) {
-    out.stats.assign(n, {});
-    stats.emplace(n >= kShareFrom ? helper : nullptr, job);
+  std::shared_ptr<StatShare> share;
+  if (statAll && helper != nullptr && n >= kShareFrom) {
+    share = std::make_shared<StatShare>(out, dirFd);
+    helper->OfferShared(share);
   }
-  const std::vector<SortKey> order = SortedOrder(out);
+  std::vector<uint32_t> order = SortedOrder(out);
   out.hashes.resize(n);
   for (size_t i = 0; i < n; ++i)
-    out.hashes[i] = dosname::HashName(std::string_view(out.items[i].name, out.items[i].len));
-  if (stats) stats->Join();
-  Reorder(out.items, order);
-  Reorder(out.hashes, order);
-  Reorder(out.stats, order);
+    out.hashes[i] = hasher(out.Host(i));
+  if (share) {
+    FinishStats(share, *helper, dirFd, out);
+  } else if (statAll) {
+    out.stats.assign(n, {});
+    StatEntries(dirFd, out, out.items, 0, n, out.stats.data());
+  }
+  Reorder(out, order);
   out.dosNames.resize(n);
-  out.bytes += n * (sizeof(Listing::Item) + sizeof(uint64_t) + sizeof(Fcb));
+  out.bytes += n * (sizeof(Listing::Item) + sizeof(Fcb));
   return 0;
 }
 
-void AssignNames(Listing& listing, NameMap& map, int dirFd) {
-  size_t fresh = 0;
+namespace {
+
+// The digest of the listing's host names and executable flags.  It rests
+// on SipHash under the run's key even when the maps use another hash.
+NameDigest DigestOf(const Listing& listing, int dirFd, const dosname::NameHasher& hasher) {
+  NameDigest d;
+  const bool strong = hasher.fn == dosname::SipHash24;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const Fcb* known = map.NameOf(listing.hashes[i]);
-    listing.dosNames[i] = known ? *known : Fcb{};
-    fresh += known ? 0 : 1;
+    const std::string_view host = listing.Host(i);
+    uint64_t v = strong ? listing.hashes[i] : dosname::SipHash24(hasher.key, host);
+    if (ExeRule(dirFd, listing, i)) v = dosname::QuickHash(std::string_view(
+        reinterpret_cast<const char*>(&v), sizeof v));
+    d.sum += v;
+    d.mix ^= v * 0x9E3779B97F4A7C15ull + (v >> 29);
+    ++d.count;
   }
-  if (fresh == 0) return;
-  map.Reserve(fresh);
+  return d;
+}
+
+// Names the entries that the map does not know yet.
+void NameFresh(Listing& listing, NameMap& map, int dirFd) {
   AliasCounters counters;
   for (size_t i = 0; i < listing.items.size(); ++i) {
     Fcb& name = listing.dosNames[i];
-    if (name[0] != 0) continue;
-    if (const Fcb* known = map.NameOf(listing.hashes[i])) {
-      name = *known;  // two host names with one hash: they share the name
-    } else if (map.Size() >= NameMap::kMaxEntries ||
-               !NameNew(listing, i, dirFd, map, counters, name)) {
+    if (name[0] == 0 && !NameNew(listing, i, dirFd, map, counters, name))
       name = Fcb{};  // no alias left: the entry is not shown
-    }
   }
 }
 
-int64_t Listing::FindHash(uint64_t hash) {
-  if (byHash_.size() != items.size()) {
-    byHash_.resize(items.size());
-    for (uint32_t i = 0; i < byHash_.size(); ++i) byHash_[i] = i;
-    std::sort(byHash_.begin(), byHash_.end(),
-              [this](uint32_t a, uint32_t b) { return hashes[a] < hashes[b]; });
+}  // namespace
+
+void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameHasher& hasher,
+                 size_t holderRoom) {
+  NameDigest digest;
+  if (map.Untouched() || map.Compact()) digest = DigestOf(listing, dirFd, hasher);
+  if (map.Compact()) {
+    if (map.Replayable(digest)) {
+      map.Clear();  // the same names: named afresh, they get the same names back
+    } else {
+      map.Expand();
+    }
   }
-  auto it = std::lower_bound(byHash_.begin(), byHash_.end(), hash,
-                             [this](uint32_t i, uint64_t h) { return hashes[i] < h; });
-  if (it == byHash_.end() || hashes[*it] != hash) return -1;
-  if (it + 1 != byHash_.end() && hashes[*(it + 1)] == hash) return -1;
-  return *it;
+  const bool afresh = map.Untouched();
+  const bool tooLarge = afresh && listing.items.size() * 11 > holderRoom;
+  map.KeepHolders(!tooLarge);
+  NoteSharedHashes(listing, map);
+  size_t fresh = 0;
+  for (size_t i = 0; i < listing.items.size(); ++i) {
+    const std::string_view host = listing.Host(i);
+    Fcb& name = listing.dosNames[i];
+    if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
+  }
+  if (fresh > 0) NameFresh(listing, map, dirFd);
+  map.KeepHolders(true);
+  map.Settle();
+  if (afresh) {
+    map.SetReplayable(digest);
+    if (tooLarge) map.Compress();
+  } else if (fresh > 0) {
+    map.Expand();  // it now holds more than one reading gives
+  }
+  std::vector<uint64_t>().swap(listing.hashes);
+}
+
+int64_t Listing::FindName(const Fcb& name) const {
+  for (size_t i = 0; i < dosNames.size(); ++i) {
+    if (dosNames[i] == name) return static_cast<int64_t>(i);
+  }
+  return -1;
 }
 
 }  // namespace pc

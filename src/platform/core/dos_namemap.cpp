@@ -1,152 +1,244 @@
 // The name map: compact, stable DOS names for the host names of a directory.
 #include "platform/core/dos_namemap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace pc {
 
 using dosname::Fcb;
 
-namespace {
+// ---- The short-key table ------------------------------------------------------
 
-uint64_t NameKey(const Fcb& name) { return dosname::HashFcb(name); }
-
-// An index slot holds the entry number + 1 in its low 24 bits and the top
-// 8 bits of the key, so most mismatches are seen without the entry.
-constexpr uint32_t kEntryBits = 0xFFFFFF;
-uint32_t Tag(uint64_t key) { return static_cast<uint32_t>(key >> 56) << 24; }
-
-}  // namespace
-
-uint64_t NameMap::HashAt(uint32_t i) const {
-  return (static_cast<uint64_t>(entries_[i].hi) << 32) | entries_[i].lo;
-}
-
-// The entry holding a live hash, or -1.
-int64_t NameMap::FindHash(uint64_t hash) const {
-  if (byHash_.empty()) return -1;
-  const size_t mask = byHash_.size() - 1;
-  const uint32_t tag = Tag(hash);
-  for (size_t s = hash & mask; byHash_[s] != 0; s = (s + 1) & mask) {
-    if ((byHash_[s] & ~kEntryBits) != tag) continue;
-    const uint32_t i = (byHash_[s] & kEntryBits) - 1;
-    if (!entries_[i].gone && HashAt(i) == hash) return i;
-  }
-  return -1;
-}
-
-// The slot of the name index that holds the DOS name (entry set to its
-// entry), or the free slot that ends its probe chain (entry -1).  The index
-// must not be empty.
-size_t NameMap::NameSlot(const Fcb& name, uint64_t key, int64_t& entry) const {
-  const size_t mask = byName_.size() - 1;
-  size_t s = key & mask;
-  for (; byName_[s] != 0; s = (s + 1) & mask) {
-    if ((byName_[s] & ~kEntryBits) != Tag(key)) continue;
-    entry = (byName_[s] & kEntryBits) - 1;
-    if (entries_[entry].name == name) return s;
-  }
-  entry = -1;
+template <size_t K, typename V>
+size_t ShortKeyTable<K, V>::SlotOf(const Key& key) const {
+  const size_t mask = slots_.size() - 1;
+  size_t s = dosname::QuickHash(std::string_view(key.data(), K)) & mask;
+  while (slots_[s] != 0 && entries_[slots_[s] - 1].key != key) s = (s + 1) & mask;
   return s;
 }
 
-// The entry holding a DOS name, or -1.
-int64_t NameMap::FindName(const Fcb& name) const {
-  int64_t entry = -1;
-  if (!byName_.empty()) NameSlot(name, NameKey(name), entry);
-  return entry;
+// Doubles the slots (at least 16), keeping the table at most 3/4 full.
+template <size_t K, typename V>
+void ShortKeyTable<K, V>::Grow() {
+  size_t size = slots_.empty() ? 16 : slots_.size() * 2;
+  while (size * 3 < (entries_.size() + 1) * 4) size *= 2;
+  slots_.assign(size, 0);
+  for (uint32_t i = 0; i < entries_.size(); ++i) slots_[SlotOf(entries_[i].key)] = i + 1;
 }
 
-const Fcb* NameMap::NameOf(uint64_t hash) const {
-  const int64_t i = FindHash(hash);
-  return i < 0 ? nullptr : &entries_[i].name;
+template <size_t K, typename V>
+const V* ShortKeyTable<K, V>::Find(const Key& key) const {
+  if (slots_.empty()) return nullptr;
+  const uint32_t at = slots_[SlotOf(key)];
+  return at == 0 ? nullptr : &entries_[at - 1].value;
 }
 
-bool NameMap::HashOf(const Fcb& name, uint64_t& hash) const {
-  const int64_t i = FindName(name);
-  if (i < 0 || entries_[i].gone) return false;
-  hash = HashAt(static_cast<uint32_t>(i));
-  return true;
+template <size_t K, typename V>
+V& ShortKeyTable<K, V>::Get(const Key& key, V init) {
+  if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
+  const size_t s = SlotOf(key);
+  if (slots_[s] == 0) {
+    entries_.push_back({key, init});
+    slots_[s] = static_cast<uint32_t>(entries_.size());
+  }
+  return entries_[slots_[s] - 1].value;
 }
 
-bool NameMap::Taken(const Fcb& name) const { return FindName(name) >= 0; }
-
-// Puts an entry index into the first free slot of its key's probe chain.
-void NameMap::Index(std::vector<uint32_t>& table, uint64_t key, uint32_t entry) {
-  const size_t mask = table.size() - 1;
-  size_t s = key & mask;
-  while (table[s] != 0) s = (s + 1) & mask;
-  table[s] = Tag(key) | (entry + 1);
+template <size_t K, typename V>
+void ShortKeyTable<K, V>::Trim() {
+  entries_.shrink_to_fit();
 }
 
-// Re-creates both indexes with the given number of slots (a power of two).
-void NameMap::Rebuild(size_t capacity) {
-  byHash_.assign(capacity, 0);
-  byName_.assign(capacity, 0);
-  hashSlots_ = 0;
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
-    Index(byName_, NameKey(entries_[i].name), i);
-    if (!entries_[i].gone) Index(byHash_, HashAt(i), i), ++hashSlots_;
+template class ShortKeyTable<11, uint16_t>;
+template class ShortKeyTable<11, uint32_t>;
+
+// ---- Helpers -------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kExeBit = 0x8000;
+constexpr uint32_t kExeFlag = 1u << 23;
+
+// The case of a host name that is its own 8.3 name: one bit per lower-case
+// letter, and whether ".EXE" was added.  With the name it spells the host
+// name exactly.
+uint16_t CaseBits(std::string_view host, bool exe) {
+  uint16_t bits = exe ? kExeBit : 0;
+  for (size_t i = 0; i < host.size() && i < 15; ++i) {
+    if (host[i] >= 'a' && host[i] <= 'z') bits |= static_cast<uint16_t>(1u << i);
+  }
+  return bits;
+}
+
+// The key under which the highest number of an alias's kind is kept: its
+// digit count, the text before "~" and the extension.
+ShortKeyTable<11, uint32_t>::Key TopKey(const dosname::AliasParts& a) {
+  ShortKeyTable<11, uint32_t>::Key key;
+  key.fill(' ');
+  key[0] = static_cast<char>('0' + a.digits);
+  std::memcpy(key.data() + 1, a.prefix.data(), 6);
+  std::memcpy(key.data() + 7, a.ext.data(), 3);
+  return key;
+}
+
+uint32_t Unpack(const std::array<uint8_t, 3>& b) { return b[0] | (b[1] << 8) | (b[2] << 16); }
+
+std::array<uint8_t, 3> Pack(uint32_t v) {
+  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)};
+}
+
+}  // namespace
+
+// ---- The map ---------------------------------------------------------------------
+
+// True when the host name holds its own 8.3 name (with or without the
+// executable rule's ".EXE"), which is then in out.
+bool NameMap::HeldNatural(std::string_view host, bool exe, Fcb& out) const {
+  if (!dosname::NaturalName(host, exe, out)) return false;
+  const uint16_t* bits = naturals_.Find(out);
+  return bits != nullptr && *bits == CaseBits(host, exe);
+}
+
+int64_t NameMap::FindAlias(uint64_t hash) const {
+  const auto it = std::lower_bound(hashes_.begin(), hashes_.end(), hash);
+  if (it == hashes_.end() || *it != hash) return -1;
+  const int64_t i = it - hashes_.begin();
+  return Unpack(numbers_[i]) == 0 ? -1 : i;
+}
+
+bool NameMap::Known(std::string_view host, uint64_t hash, Fcb& out) const {
+  if (HeldNatural(host, false, out)) return true;
+  if (host.find('.') == std::string_view::npos && HeldNatural(host, true, out)) return true;
+  if (shared_.count(hash) != 0) {
+    const auto it = byHost_.find(std::string(host));
+    if (it == byHost_.end()) return false;
+    out = it->second;
+    return true;
+  }
+  const int64_t i = FindAlias(hash);
+  if (i < 0) return false;
+  const uint32_t v = Unpack(numbers_[i]);
+  return dosname::AliasName(dosname::MakeStem(host, (v & kExeFlag) != 0), v & ~kExeFlag, out);
+}
+
+bool NameMap::Taken(const Fcb& name) const {
+  if (naturals_.Find(name) != nullptr) return true;
+  dosname::AliasParts a;
+  if (!dosname::SplitAlias(name, a)) return false;
+  const uint32_t* top = aliasTops_.Find(TopKey(a));
+  return top != nullptr && a.n <= *top;
+}
+
+void NameMap::GiveNatural(const Fcb& name, std::string_view host, bool exe) {
+  naturals_.Get(name, 0) = CaseBits(host, exe);
+}
+
+void NameMap::GiveAlias(const Fcb& name, uint32_t n, bool exe, std::string_view host,
+                        uint64_t hash) {
+  dosname::AliasParts a;
+  if (!dosname::SplitAlias(name, a)) return;
+  uint32_t& top = aliasTops_.Get(TopKey(a), 0);
+  top = std::max(top, n);
+  if (!keepHolders_) return;
+  if (shared_.count(hash) != 0) {
+    byHost_[std::string(host)] = name;
+  } else {
+    pending_.emplace_back(hash, n | (exe ? kExeFlag : 0));
   }
 }
 
-void NameMap::Reserve(size_t more) {
-  const size_t want = entries_.size() + more;
-  if (want > entries_.capacity()) entries_.reserve(want);
-  IndexRoom(more);
+void NameMap::Collide(uint64_t hash, const std::vector<std::string_view>& hosts) {
+  if (!keepHolders_ || !shared_.insert(hash).second) return;
+  replayable_ = false;
+  const int64_t i = FindAlias(hash);
+  if (i < 0) return;
+  const uint32_t v = Unpack(numbers_[i]);
+  numbers_[i] = Pack(0);
+  Fcb own;
+  std::string_view holder;
+  int candidates = 0;
+  for (std::string_view h : hosts) {
+    if (HeldNatural(h, false, own) || HeldNatural(h, true, own)) continue;
+    holder = h;
+    ++candidates;
+  }
+  Fcb alias;
+  if (candidates == 1 &&
+      dosname::AliasName(dosname::MakeStem(holder, (v & kExeFlag) != 0), v & ~kExeFlag, alias))
+    byHost_[std::string(holder)] = alias;
 }
 
-// Grows the indexes so that more entries keep them at most 3/4 full.
-void NameMap::IndexRoom(size_t more) {
-  const size_t want = entries_.size() + more;
-  const bool nameRoom = want * 4 + 4 <= byName_.size() * 3;
-  if (nameRoom && (hashSlots_ + more) * 4 < byHash_.size() * 3) return;
-  size_t capacity = 16;
-  while (capacity * 3 < want * 4 + 4) capacity *= 2;
-  Rebuild(capacity > byName_.size() ? capacity : byName_.size());
+// Forgets the alias the host name holds; the alias itself stays given.
+void NameMap::DropAlias(std::string_view host, uint64_t hash) {
+  if (shared_.count(hash) != 0) {
+    byHost_.erase(std::string(host));
+    return;
+  }
+  const int64_t i = FindAlias(hash);
+  if (i >= 0) numbers_[i] = Pack(0);
 }
 
-// Stores a new entry; the indexes must have room for it.
-void NameMap::Append(uint64_t hash, const Fcb& name) {
-  if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() * 3 / 2 + 16);
-  Entry e;
-  e.lo = static_cast<uint32_t>(hash);
-  e.hi = static_cast<uint32_t>(hash >> 32);
-  e.name = name;
-  entries_.push_back(e);
-  Index(byHash_, hash, static_cast<uint32_t>(entries_.size() - 1));
-  ++hashSlots_;
+bool NameMap::Untouched() const {
+  return !compact_ && naturals_.Size() == 0 && aliasTops_.Size() == 0 && hashes_.empty() &&
+         pending_.empty() && shared_.empty();
 }
 
-void NameMap::Add(uint64_t hash, const Fcb& name) {
-  IndexRoom(1);
-  Append(hash, name);
-  Index(byName_, NameKey(name), static_cast<uint32_t>(entries_.size() - 1));
+void NameMap::Compress() {
+  std::vector<uint64_t>().swap(hashes_);
+  std::vector<std::array<uint8_t, 3>>().swap(numbers_);
+  std::vector<std::pair<uint64_t, uint32_t>>().swap(pending_);
+  std::unordered_set<uint64_t>().swap(shared_);
+  std::unordered_map<std::string, Fcb>().swap(byHost_);
+  naturals_.Trim();
+  aliasTops_.Trim();
+  compact_ = true;
 }
 
-bool NameMap::AddIfFree(uint64_t hash, const Fcb& name) {
-  IndexRoom(1);
-  const uint64_t key = NameKey(name);
-  int64_t entry;
-  const size_t slot = NameSlot(name, key, entry);
-  if (entry >= 0) return false;
-  Append(hash, name);
-  byName_[slot] = Tag(key) | static_cast<uint32_t>(entries_.size());
-  return true;
+size_t NameMap::HolderBytes() const {
+  size_t bytes = hashes_.capacity() * 8 + numbers_.capacity() * 3 + pending_.capacity() * 16;
+  for (const auto& [host, name] : byHost_) bytes += host.capacity() + 64;
+  return bytes + shared_.size() * 32;
 }
 
-void NameMap::Claim(const Fcb& name, uint64_t hash) {
-  const int64_t old = FindHash(hash);
-  if (old >= 0 && entries_[old].name == name) return;
-  if (old >= 0) entries_[old].gone = 1;  // its slot is skipped from now on
-  const int64_t i = FindName(name);
-  if (i < 0) return Add(hash, name);
-  IndexRoom(1);
-  entries_[i].lo = static_cast<uint32_t>(hash);
-  entries_[i].hi = static_cast<uint32_t>(hash >> 32);
-  entries_[i].gone = 0;
-  Index(byHash_, hash, static_cast<uint32_t>(i));
-  ++hashSlots_;
+void NameMap::Claim(const Fcb& name, std::string_view host, uint64_t hash) {
+  Expand();
+  Settle();
+  DropAlias(host, hash);
+  GiveNatural(name, host, false);
 }
+
+void NameMap::Settle() {
+  size_t live = 0;
+  for (const auto& n : numbers_) live += Unpack(n) != 0;
+  if (pending_.empty() && live == numbers_.size()) {
+    naturals_.Trim();
+    aliasTops_.Trim();
+    return;
+  }
+  std::sort(pending_.begin(), pending_.end());
+  std::vector<uint64_t> hashes;
+  std::vector<std::array<uint8_t, 3>> numbers;
+  hashes.reserve(live + pending_.size());
+  numbers.reserve(live + pending_.size());
+  size_t p = 0;
+  auto takePending = [&] {
+    hashes.push_back(pending_[p].first);
+    numbers.push_back(Pack(pending_[p++].second));
+  };
+  for (size_t i = 0; i < hashes_.size(); ++i) {
+    while (p < pending_.size() && pending_[p].first < hashes_[i]) takePending();
+    if (Unpack(numbers_[i]) != 0) hashes.push_back(hashes_[i]), numbers.push_back(numbers_[i]);
+  }
+  while (p < pending_.size()) takePending();
+  hashes_.swap(hashes);
+  numbers_.swap(numbers);
+  std::vector<std::pair<uint64_t, uint32_t>>().swap(pending_);
+  naturals_.Trim();
+  aliasTops_.Trim();
+}
+
+size_t NameMap::Bytes() const { return naturals_.Bytes() + aliasTops_.Bytes() + HolderBytes(); }
 
 }  // namespace pc

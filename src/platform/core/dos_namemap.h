@@ -1,14 +1,34 @@
 // The name map of one host directory and the listings it is built from.
 //
 // A name map keeps, for the whole run, which DOS name each host name of a
-// directory was given.  Host names are kept as 64-bit hashes only, so a map
-// costs about 30 bytes an entry; the host name itself is always found again
-// by reading the directory.
+// directory was given, in little memory:
+//  - a host name holding its own 8.3 name is kept as that name and the case
+//    of its letters, which spell the host name exactly;
+//  - a host name holding an alias is kept as its keyed 64-bit hash and the
+//    alias number (the alias is spelled again from the host name);
+//  - host names that share a hash with another host name seen beside them
+//    are kept whole, so equal hashes never merge two names;
+//  - which aliases were ever given is kept per alias prefix as the highest
+//    number given, since numbers are handed out from 1 upward.
+// The host name itself is always found again by reading the directory.
+//
+// A map that holds just what naming its directory's names afresh would
+// give ("replayable": named in one reading, or read again unchanged) can
+// let go of its alias holders and keep only a digest of those names: naming
+// is a function of the names alone, so reading the same names again gives
+// every alias back.  When the names have changed by then, those aliases
+// stay given but mean none, and the host names get new ones; own 8.3 names
+// are kept exactly either way.  The file system lets go of the holders of
+// the maps it used least lately when they take too much room.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/dos_names.h"
@@ -17,76 +37,149 @@ namespace pc {
 
 class HelperThread;
 
-class NameMap {
+// An open-addressing table from short keys to small values; it only grows.
+template <size_t K, typename V>
+class ShortKeyTable {
  public:
-  // The DOS name given to the host name with this hash, or null.
-  const dosname::Fcb* NameOf(uint64_t hash) const;
-  // The hash of the host name a DOS name was given to; false when the name
-  // was never given, or its host name was let go by Claim.
-  bool HashOf(const dosname::Fcb& name, uint64_t& hash) const;
-  // True when the DOS name was ever given to any host name.
-  bool Taken(const dosname::Fcb& name) const;
-  // Gives a DOS name that was never given to the host name with this hash.
-  void Add(uint64_t hash, const dosname::Fcb& name);
-  // Gives the DOS name to the host name with this hash when it was never
-  // given before (Taken, then Add, in one look-up); false when it was.
-  bool AddIfFree(uint64_t hash, const dosname::Fcb& name);
-  // Makes the DOS name mean the host name with this hash from now on; the
-  // host name's earlier DOS name (if another) stays reserved, meaning none.
-  void Claim(const dosname::Fcb& name, uint64_t hash);
-  // Room for more entries without growing piecemeal.
-  void Reserve(size_t more);
+  using Key = std::array<char, K>;
+  // The value stored for the key, or null.
+  const V* Find(const Key& key) const;
+  // The value for the key, inserted as init when it is new.
+  V& Get(const Key& key, V init);
   size_t Size() const { return entries_.size(); }
-  // A map holds at most this many names (an index slot keeps 24 bits).
-  static constexpr size_t kMaxEntries = 0xFFFFFE;
+  // Lets go of room kept for growing.
+  void Trim();
+  size_t Bytes() const { return entries_.capacity() * sizeof(Entry) + slots_.capacity() * 4; }
 
  private:
   struct Entry {
-    uint32_t lo = 0, hi = 0;  // the host name's hash
-    dosname::Fcb name{};
-    uint8_t gone = 0;         // 1: reserved, means no host name
+    Key key;
+    V value;
   };
-  uint64_t HashAt(uint32_t i) const;
-  int64_t FindHash(uint64_t hash) const;
-  int64_t FindName(const dosname::Fcb& name) const;
-  size_t NameSlot(const dosname::Fcb& name, uint64_t key, int64_t& entry) const;
-  void Index(std::vector<uint32_t>& table, uint64_t key, uint32_t entry);
-  void Append(uint64_t hash, const dosname::Fcb& name);
-  void Rebuild(size_t capacity);
-  void IndexRoom(size_t more);
+  size_t SlotOf(const Key& key) const;
+  void Grow();
 
   std::vector<Entry> entries_;
-  std::vector<uint32_t> byHash_, byName_;  // open addressing, entry index + 1
-  size_t hashSlots_ = 0;                   // used slots of byHash_
+  std::vector<uint32_t> slots_;  // entry index + 1, 0 = free
+};
+
+// What a set of host names (with their executable flags) is, for telling
+// whether a directory still holds the names it was named from.
+struct NameDigest {
+  uint64_t sum = 0, mix = 0, count = 0;
+  bool operator==(const NameDigest&) const = default;
+};
+
+class NameMap {
+ public:
+  // True when the map never gave a name.
+  bool Untouched() const;
+  // True when the map holds just what naming these names afresh gives.
+  bool Replayable(const NameDigest& digest) const { return replayable_ && digest == digest_; }
+  // Marks the map as holding what naming the digested names afresh gives.
+  void SetReplayable(const NameDigest& digest) { replayable_ = true, digest_ = digest; }
+  // True when the alias holders were let go for the digest.
+  bool Compact() const { return compact_; }
+  // True when Compress may let go of something.
+  bool CanCompress() const { return replayable_ && !compact_ && HolderBytes() > 0; }
+  // Lets go of the alias holders (the map must be replayable).
+  void Compress();
+  // Forgets everything, for naming the same names afresh.
+  void Clear() { *this = NameMap(); }
+  // Stops being compact or replayable: aliases whose holders were let go
+  // mean none from now on.
+  void Expand() { compact_ = replayable_ = false; }
+  // Whether GiveAlias and Collide record who holds what (not while a
+  // directory too large to keep whole is named afresh).
+  void KeepHolders(bool keep) { keepHolders_ = keep; }
+  // Memory held by the alias holders, roughly.
+  size_t HolderBytes() const;
+  uint64_t lastUse = 0;  // when the map was last read, for letting go of the oldest
+
+  // The DOS name a host name already holds; false when it holds none (it
+  // is new, or its name went to another host name by Claim).
+  bool Known(std::string_view host, uint64_t hash, dosname::Fcb& out) const;
+  // True when the DOS name was ever given to any host name.
+  bool Taken(const dosname::Fcb& name) const;
+  // Gives the host name its own 8.3 name, which must be free (exe: the
+  // name got ".EXE" by the executable rule).
+  void GiveNatural(const dosname::Fcb& name, std::string_view host, bool exe);
+  // Gives the host name the free alias number n of its stem, spelled name.
+  void GiveAlias(const dosname::Fcb& name, uint32_t n, bool exe, std::string_view host,
+                 uint64_t hash);
+  // Tells the map that these host names (two or more, seen together) share
+  // one hash: from now on they are told apart by their full names.  An alias
+  // the hash held before goes to the one of them that is not held by its own
+  // 8.3 name; when several could hold it, it stays given but means none.
+  void Collide(uint64_t hash, const std::vector<std::string_view>& hosts);
+  // Makes the DOS name (the host name's own 8.3 name) mean the host name
+  // from now on; the host name's earlier alias, if any, means none.
+  void Claim(const dosname::Fcb& name, std::string_view host, uint64_t hash);
+  // Files away the aliases given since the last call.
+  void Settle();
+  // Memory held, roughly.
+  size_t Bytes() const;
+
+  // Alias numbers are kept in 23 bits.
+  static constexpr uint32_t kMaxAlias = (1u << 23) - 1;
+
+ private:
+  bool HeldNatural(std::string_view host, bool exe, dosname::Fcb& out) const;
+  int64_t FindAlias(uint64_t hash) const;
+  void DropAlias(std::string_view host, uint64_t hash);
+
+  bool compact_ = false, replayable_ = false, keepHolders_ = true;
+  NameDigest digest_;
+  // own 8.3 names given: the name -> the case bits of its holder
+  ShortKeyTable<11, uint16_t> naturals_;
+  // highest alias number given per (digit count, prefix, extension)
+  ShortKeyTable<11, uint32_t> aliasTops_;
+  // alias holders by hash, sorted; number | exe << 23 in 3 bytes (0 = none)
+  std::vector<uint64_t> hashes_;
+  std::vector<std::array<uint8_t, 3>> numbers_;
+  std::vector<std::pair<uint64_t, uint32_t>> pending_;
+  // hashes seen shared, and the names of their holders by full host name
+  std::unordered_set<uint64_t> shared_;
+  std::unordered_map<std::string, dosname::Fcb> byHost_;
 };
 
 // One reading of a host directory: its entries sorted bytewise by host name,
-// each with its hash and DOS name.
+// each with its DOS name.
 struct Listing {
+  // One host name (8 bytes: a large directory holds many): where its bytes
+  // lie in the chunks (chunk number << 16 | offset), NUL-terminated.
   struct Item {
-    const char* name;  // NUL-terminated
-    uint32_t len;      // bytes before the NUL
-    uint8_t type;      // d_type
+    uint32_t at;
+    uint16_t len;  // bytes before the NUL
+    uint8_t type;  // d_type
   };
+  static constexpr size_t kChunkBytes = 1 << 16;
   uint64_t dev = 0, ino = 0;
-  std::vector<std::unique_ptr<char[]>> chunks;  // the host names' bytes
+  std::vector<std::shared_ptr<char[]>> chunks;  // the host names' bytes
   std::vector<Item> items;
-  std::vector<uint64_t> hashes;
+  std::vector<uint64_t> hashes;  // of the host names, until they are named
   std::vector<dosname::Fcb> dosNames;
   // lstat of every entry (mode 0 when it failed), when asked for
+  // (12 bytes: a large directory holds many)
   struct EntryStat {
     uint32_t mode = 0;
-    int64_t size = 0;
+    uint32_t sizeLow = 0, sizeHigh = 0;
+    int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
+    void SetSize(int64_t size) {
+      sizeLow = static_cast<uint32_t>(size);
+      sizeHigh = static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32);
+    }
   };
   std::vector<EntryStat> stats;
   size_t bytes = 0;  // memory held, roughly
 
-  // The index of the host name with this hash; -1 when there is none or
-  // when two host names share it.
-  int64_t FindHash(uint64_t hash);
-
- private:
-  std::vector<uint32_t> byHash_;  // built on first use
+  const char* NameAt(const Item& item) const {
+    return chunks[item.at >> 16].get() + (item.at & 0xFFFF);
+  }
+  const char* Name(size_t i) const { return NameAt(items[i]); }
+  std::string_view Host(size_t i) const { return {Name(i), items[i].len}; }
+  // The index of the entry holding this DOS name, or -1.
+  int64_t FindName(const dosname::Fcb& name) const;
 };
 
 // Reads the directory open at dirFd (its offset is not used) into a
@@ -94,12 +187,16 @@ struct Listing {
 // are left out.  With statAll it also reads the lstat of every entry into
 // the stats (mode 0 where that failed); a large listing shares those calls
 // with the helper thread when one is given.  Returns 0 or an errno value.
-int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper);
+int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
+                const dosname::NameHasher& hasher);
 
 // Gives every host name of the listing its DOS name: the one it already has
 // in the map, else its own name when that is a free valid 8.3 name, else the
 // first free alias, in listing order.  dirFd is used to tell executable
-// files for the .EXE rule (unless the listing's stats tell).
-void AssignNames(Listing& listing, NameMap& map, int dirFd);
+// files for the .EXE rule (unless the listing's stats tell).  The hashes
+// are let go afterwards.  A directory named afresh whose alias holders
+// would take more than holderRoom bytes leaves its map compact at once.
+void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameHasher& hasher,
+                 size_t holderRoom);
 
 }  // namespace pc

@@ -1,6 +1,11 @@
 // 8.3 names, aliases, wildcards and host-name hashing.
 #include "platform/core/dos_names.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -62,24 +67,76 @@ int CleanCopy(const unsigned char* src, int len, char* dest, int width) {
 
 }  // namespace
 
-uint64_t HashName(std::string_view s) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(s.size()) * 0xD6E8FEB86659FD93ull);
+HashKey RandomHashKey() {
+  HashKey key;
+  if (getrandom(&key, sizeof key, 0) == static_cast<ssize_t>(sizeof key)) return key;
+  const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  const bool read = fd >= 0 && ::read(fd, &key, sizeof key) == static_cast<ssize_t>(sizeof key);
+  if (fd >= 0) close(fd);
+  if (!read) {  // no random source: still differs from run to run
+    key.k0 = Mix(static_cast<uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    key.k1 = Mix(key.k0 ^ static_cast<uint64_t>(getpid()) ^ reinterpret_cast<uintptr_t>(&key));
+  }
+  return key;
+}
+
+namespace {
+
+uint64_t Rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+// One SipHash round over the four state words.
+void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) {
+  v0 += v1, v1 = Rotl(v1, 13), v1 ^= v0, v0 = Rotl(v0, 32);
+  v2 += v3, v3 = Rotl(v3, 16), v3 ^= v2;
+  v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
+  v2 += v1, v1 = Rotl(v1, 17), v1 ^= v2, v2 = Rotl(v2, 32);
+}
+
+// A little-endian 64-bit word from 8 bytes.
+uint64_t LoadLe(const char* p) {
+  uint64_t w = 0;
+  for (int i = 7; i >= 0; --i) w = (w << 8) | static_cast<unsigned char>(p[i]);
+  return w;
+}
+
+}  // namespace
+
+uint64_t SipHash24(const HashKey& key, std::string_view bytes) {
+  uint64_t v0 = key.k0 ^ 0x736F6D6570736575ull, v1 = key.k1 ^ 0x646F72616E646F6Dull;
+  uint64_t v2 = key.k0 ^ 0x6C7967656E657261ull, v3 = key.k1 ^ 0x7465646279746573ull;
+  const size_t n = bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t m = LoadLe(bytes.data() + i);
+    v3 ^= m;
+    SipRound(v0, v1, v2, v3);
+    SipRound(v0, v1, v2, v3);
+    v0 ^= m;
+  }
+  uint64_t last = static_cast<uint64_t>(n & 0xFF) << 56;
+  for (size_t j = 0; i + j < n; ++j) last |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
+  v3 ^= last;
+  SipRound(v0, v1, v2, v3);
+  SipRound(v0, v1, v2, v3);
+  v0 ^= last;
+  v2 ^= 0xFF;
+  for (int r = 0; r < 4; ++r) SipRound(v0, v1, v2, v3);
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+uint64_t QuickHash(std::string_view s) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    h = Mix(h ^ w) + 0x632BE59BD9B4E019ull;
+    h = (h ^ w) * 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
   }
   uint64_t tail = 0;
   std::memcpy(&tail, s.data() + i, s.size() - i);
   return Mix(h ^ tail);
-}
-
-uint64_t HashFcb(const Fcb& name) {
-  uint64_t a = 0, b = 0;
-  std::memcpy(&a, name.data(), 8);
-  std::memcpy(&b, name.data() + 8, 3);
-  return Mix(a ^ (b * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull));
 }
 
 bool ValidChar(unsigned char c) {
@@ -133,6 +190,22 @@ bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out) {
   out[cut] = '~';
   for (int i = 0; i < nd; ++i) out[cut + 1 + i] = digits[nd - 1 - i];
   std::memcpy(out.data() + 8, stem.ext.data(), stem.extLen);
+  return true;
+}
+
+bool SplitAlias(const Fcb& name, AliasParts& out) {
+  int end = 8;
+  while (end > 0 && name[end - 1] == ' ') --end;
+  int tilde = end - 1;
+  while (tilde >= 0 && name[tilde] >= '0' && name[tilde] <= '9') --tilde;
+  if (tilde < 0 || name[tilde] != '~' || tilde + 1 == end || name[tilde + 1] == '0') return false;
+  out.prefix.fill(' ');
+  std::memcpy(out.prefix.data(), name.data(), tilde);
+  out.prefixLen = tilde;
+  out.digits = end - tilde - 1;
+  out.n = 0;
+  for (int i = tilde + 1; i < end; ++i) out.n = out.n * 10 + static_cast<uint32_t>(name[i] - '0');
+  std::memcpy(out.ext.data(), name.data() + 8, 3);
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The DOS view of host names: 8.3 names in FCB form, aliases, wildcards and
-// the 64-bit hash that stands for a host name in the name maps.
+// the keyed 64-bit hash that stands for a host name in the name maps.
 #pragma once
 
 #include <array>
@@ -13,11 +13,28 @@ namespace pc::dosname {
 // upper case, padded with blanks.  "." and ".." are kept as written.
 using Fcb = std::array<char, 11>;
 
-// A 64-bit hash of a host name (bytes as they are).
-uint64_t HashName(std::string_view hostName);
+// The secret key of the host-name hash, drawn afresh for every run so that
+// no one can build two host names with one hash ahead of time.
+struct HashKey {
+  uint64_t k0 = 0, k1 = 0;
+};
 
-// A quick hash of a DOS name in FCB form.
-uint64_t HashFcb(const Fcb& name);
+// A key from the kernel's random source.
+HashKey RandomHashKey();
+
+// SipHash-2-4 of the bytes under the key.
+uint64_t SipHash24(const HashKey& key, std::string_view bytes);
+
+// How the name maps hash host names: the function and its key.  Tests may
+// put a weak function in its place; the maps stay correct with any.
+struct NameHasher {
+  HashKey key = RandomHashKey();
+  uint64_t (*fn)(const HashKey&, std::string_view) = SipHash24;
+  uint64_t operator()(std::string_view hostName) const { return fn(key, hostName); }
+};
+
+// A quick unkeyed hash of a short text, for tables of our own making.
+uint64_t QuickHash(std::string_view text);
 
 // True for a character allowed in an 8.3 name (after upper-casing).
 bool ValidChar(unsigned char c);
@@ -44,6 +61,19 @@ AliasStem MakeStem(std::string_view hostName, bool exeRule);
 
 // The alias BASE~N.EXT of a stem; false when N does not fit in 8 characters.
 bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out);
+
+// An alias taken apart: the text before "~" (its length is cut), the
+// number, its digit count and the extension.
+struct AliasParts {
+  std::array<char, 7> prefix{};
+  int prefixLen = 0;
+  uint32_t n = 0;
+  int digits = 0;
+  std::array<char, 3> ext{};
+};
+// False when the name cannot be an alias (no "~" and a number without a
+// leading zero ending the base).
+bool SplitAlias(const Fcb& name, AliasParts& out);
 
 // "NAME.EXT" (no dot without an extension) from FCB form.
 std::string FcbToName(const Fcb& fcb);

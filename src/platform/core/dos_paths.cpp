@@ -1,6 +1,8 @@
 // Drives, path resolution and the host/DOS path translations.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +18,10 @@ using dosname::Fcb;
 
 namespace {
 
-constexpr size_t kRecentListings = 8;
-constexpr size_t kRecentBytes = 32u << 20;
+// Listings kept for looking names up again (a files window reads one
+// directory many times); the walk keeps what descending needs.
+constexpr size_t kRecentListings = 4;
+constexpr size_t kRecentBytes = 4u << 20;
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -40,7 +44,42 @@ bool HostComponents(const std::string& path, std::vector<std::string>& out) {
   return true;
 }
 
+// Opens an absolute host path one component at a time, following links as
+// the user's own path does, so that a path longer than the kernel takes
+// in one piece still opens.  -1 with errno set when it cannot.
+int OpenLongPath(const std::string& path) {
+  std::vector<std::string> comps;
+  if (!HostComponents(path, comps)) {
+    errno = ENOENT;
+    return -1;
+  }
+  Fd at(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const std::string& c : comps) {
+    if (at.Get() < 0) break;
+    at = Fd(openat(at.Get(), c.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  return at.Release();
+}
+
 }  // namespace
+
+bool IdOf(int fd, const char* name, HostId& id) {
+  struct statx sx;
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name == 0 ? AT_EMPTY_PATH : 0);
+  if (statx(fd, name, flags, STATX_TYPE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &sx) != 0)
+    return false;
+  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.mnt = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+  id.ino = sx.stx_ino;
+  id.mode = sx.stx_mode;
+  id.nlink = sx.stx_nlink;
+  return true;
+}
+
+bool OtherMount(const HostId& a, const HostId& b) {
+  if (a.dev != b.dev) return true;
+  return a.mnt != 0 && b.mnt != 0 && a.mnt != b.mnt;
+}
 
 Fd& Fd::operator=(Fd&& o) noexcept {
   if (this != &o) {
@@ -79,8 +118,8 @@ uint16_t DosErrorOf(int err, uint16_t missing) {
 }
 
 DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::string& setting) {
-  AddDrive('C', startDir);
-  AddDrive('Z', "/");
+  AddDrive('C', startDir, true);
+  AddDrive('Z', "/", false);
   size_t pos = 0;
   while (pos < setting.size()) {
     size_t end = setting.find(';', pos);
@@ -90,7 +129,7 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
     if (item.size() < 3 || item[1] != '=') continue;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
     if (letter < 'A' || letter > 'Z' || DriveOf(letter) != nullptr) continue;
-    AddDrive(letter, item.substr(2));
+    AddDrive(letter, item.substr(2), false);
   }
   std::sort(drives.begin(), drives.end(),
             [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
@@ -103,22 +142,33 @@ DosFileSystemImpl::~DosFileSystemImpl() {
   }
 }
 
-// Maps a letter to a host directory when that directory can be read.
-void DosFileSystemImpl::AddDrive(char letter, const std::string& hostDir) {
-  char real[PATH_MAX];
-  if (hostDir.empty() || realpath(hostDir.c_str(), real) == nullptr) return;
-  const int fd = open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0) return;
-  if (fstat(fd, &st) != 0 || access(real, R_OK | X_OK) != 0) {
-    close(fd);
-    return;
-  }
+// Maps a letter to a host directory, held open for the run.  An empty
+// hostDir is the process's current directory, reached through "." so that
+// a deleted one or one with a very long path still is the drive.  With
+// keepUnreadable a directory that cannot be read stays mapped (its
+// listings then fail); else it is left out.
+void DosFileSystemImpl::AddDrive(char letter, const std::string& hostDir, bool keepUnreadable) {
   Drive d;
   d.letter = letter;
-  d.root = real;
-  d.fd = fd;
-  d.dev = st.st_dev;
+  char real[PATH_MAX];
+  if (hostDir.empty()) {
+    d.fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (getcwd(real, sizeof real) != nullptr) d.root = real;
+  } else if (realpath(hostDir.c_str(), real) != nullptr) {
+    d.root = real;
+    d.fd = open(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } else if (errno == ENAMETOOLONG) {
+    d.root = hostDir;
+    d.fd = OpenLongPath(hostDir);
+  }
+  if (d.fd < 0) return;
+  const int probe = openat(d.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!IdOf(d.fd, "", d.id) || (probe < 0 && !keepUnreadable)) {
+    if (probe >= 0) close(probe);
+    close(d.fd);
+    return;
+  }
+  if (probe >= 0) close(probe);
   drives.push_back(std::move(d));
 }
 
@@ -161,27 +211,94 @@ uint16_t DosFileSystemImpl::Parse(std::string_view path, Drive*& drive,
   return doserr::Ok;
 }
 
-// Opens the directory named by the first count components, one component at
-// a time from the drive's root, never following a symbolic link and never
-// entering a directory of another file system.
-uint16_t DosFileSystemImpl::Walk(const Drive& drive, const std::vector<std::string>& parts,
-                                 size_t count, DirAt& at) {
+// Opens a drive's root for reading.  3 when it was deleted, else the error
+// of opening it (5 when it cannot be read).
+uint16_t DosFileSystemImpl::OpenRoot(const Drive& drive, DirAt& at) {
   at.fd = Fd(openat(drive.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st;
-  if (at.fd.Get() < 0 || fstat(at.fd.Get(), &st) != 0) return DosErrorOf(errno, 3);
-  at.dev = st.st_dev, at.ino = st.st_ino, at.foreign = false, at.hostPath = drive.root;
-  for (size_t i = 0; i < count; ++i) {
-    std::string host;
-    if (at.foreign) return doserr::PathNotFound;
-    const uint16_t err = Lookup(at, parts[i], host);
-    if (err != 0) return err == doserr::FileNotFound ? doserr::PathNotFound : err;
-    Fd next(openat(at.fd.Get(), host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (next.Get() < 0 || fstat(next.Get(), &st) != 0) return DosErrorOf(errno, 3);
-    at.fd = std::move(next);
-    at.dev = st.st_dev, at.ino = st.st_ino, at.foreign = st.st_dev != drive.dev;
-    at.hostPath = JoinHost(at.hostPath, host);
-  }
+  HostId id;
+  if (at.fd.Get() < 0 || !IdOf(at.fd.Get(), "", id)) return DosErrorOf(errno, 3);
+  if (id.nlink == 0) return doserr::PathNotFound;  // removed while we held it
+  at.dev = id.dev, at.ino = id.ino, at.foreign = false, at.hostPath = drive.root;
   return doserr::Ok;
+}
+
+// True when the directory kept at this level of the walk is still the
+// entry of its host name in the directory above.
+bool DosFileSystemImpl::StepStillThere(size_t level) {
+  const WalkStep& s = *walk_[level];
+  HostId id;
+  return IdOf(walk_[level - 1]->at.fd.Get(), s.host.c_str(), id) && S_ISDIR(id.mode) &&
+         id.dev == s.at.dev && id.ino == s.at.ino;
+}
+
+// Opens the subdirectory dosName of the last directory of the walk and
+// adds it to the walk, never following a symbolic link and never entering
+// a directory below another mount.
+uint16_t DosFileSystemImpl::Descend(const Drive& drive, std::string_view dosName) {
+  WalkStep& top = *walk_.back();
+  auto step = std::make_unique<WalkStep>();
+  if (top.at.foreign || !dosname::ParseDosName(dosName, step->name)) return doserr::PathNotFound;
+  const auto& subs = top.subdirs;
+  const auto it = std::lower_bound(subs.begin(), subs.end(), step->name,
+                                   [](const auto& e, const Fcb& n) { return e.first < n; });
+  if (it != subs.end() && it->first == step->name) {
+    step->host = it->second;
+  } else if (const uint16_t err = Lookup(top.at, dosName, step->host)) {
+    return err == doserr::FileNotFound ? doserr::PathNotFound : err;
+  }
+  Fd next(openat(top.at.fd.Get(), step->host.c_str(),
+                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  HostId id;
+  if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return DosErrorOf(errno, 3);
+  step->at.fd = std::move(next);
+  step->at.dev = id.dev, step->at.ino = id.ino;
+  step->at.foreign = OtherMount(id, drive.id);
+  if (!top.at.hostPath.empty()) step->at.hostPath = JoinHost(top.at.hostPath, step->host);
+  walk_.push_back(std::move(step));
+  return doserr::Ok;
+}
+
+// Opens the directory named by the first count components.  The walk of
+// the last call is kept open: the part of it that the path shares (and that
+// is still where it was) is used again, so a scan going down a tree opens
+// each directory once.
+uint16_t DosFileSystemImpl::Walk(const Drive& drive, const std::vector<std::string>& parts,
+                                 size_t count, DirAt*& at) {
+  if (walkDrive_ != drive.letter || walk_.empty()) {
+    walk_.clear();
+    auto root = std::make_unique<WalkStep>();
+    if (const uint16_t err = OpenRoot(drive, root->at)) return err;
+    walk_.push_back(std::move(root));
+    walkDrive_ = drive.letter;
+  }
+  size_t keep = 1;
+  for (Fcb name; keep < walk_.size() && keep <= count; ++keep) {
+    if (!dosname::ParseDosName(parts[keep - 1], name) || name != walk_[keep]->name) break;
+    if (!StepStillThere(keep)) break;
+  }
+  if (keep <= count) walk_.resize(keep);  // parted from the kept walk before the end
+  for (size_t i = walk_.size() - 1; i < count; ++i) {
+    if (const uint16_t err = Descend(drive, parts[i])) return err;
+  }
+  at = &walk_[count]->at;
+  return doserr::Ok;
+}
+
+// Keeps the DOS and host names of a directory's subdirectories with its
+// step of the walk, for descending into them without reading it again.
+void DosFileSystemImpl::NoteSubdirs(const DirAt& at, const Listing& listing) {
+  const auto it = std::find_if(walk_.begin(), walk_.end(),
+                               [&](const std::unique_ptr<WalkStep>& s) { return &s->at == &at; });
+  if (it == walk_.end()) return;
+  WalkStep& step = **it;
+  step.subdirs.clear();
+  for (size_t i = 0; i < listing.items.size(); ++i) {
+    const bool dir = listing.stats.empty() ? listing.items[i].type == DT_DIR
+                                           : S_ISDIR(listing.stats[i].mode);
+    if (dir && listing.dosNames[i][0] != 0)
+      step.subdirs.emplace_back(listing.dosNames[i], listing.Name(i));
+  }
+  std::sort(step.subdirs.begin(), step.subdirs.end());
 }
 
 NameMap& DosFileSystemImpl::MapOf(const DirAt& at) {
@@ -198,6 +315,22 @@ std::shared_ptr<Listing> DosFileSystemImpl::Cached(const DirAt& at) {
     }
   }
   return nullptr;
+}
+
+// Lets go of the alias holders of the maps read least lately that can do
+// without them, until those left take half the room allowed.
+void DosFileSystemImpl::CompressOldMaps() {
+  std::vector<NameMap*> candidates;
+  for (auto& [key, map] : maps_) {
+    if (map->CanCompress() && map->lastUse != tick_) candidates.push_back(map.get());
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const NameMap* a, const NameMap* b) { return a->lastUse < b->lastUse; });
+  for (NameMap* map : candidates) {
+    if (looseBytes_ <= looseMapBytes / 2) break;
+    looseBytes_ -= map->HolderBytes();
+    map->Compress();
+  }
 }
 
 // Keeps a listing among the recent ones, newest first, within the limits.
@@ -223,9 +356,16 @@ std::shared_ptr<Listing> DosFileSystemImpl::Fresh(const DirAt& at, int& err, boo
   auto listing = std::make_shared<Listing>();
   listing->dev = at.dev, listing->ino = at.ino;
   if (!at.foreign) {
-    err = ReadListing(at.fd.Get(), *listing, statAll, &helper_);
+    err = ReadListing(at.fd.Get(), *listing, statAll, &helper_, hasher);
+    ++listingsRead;
     if (err != 0) return nullptr;
-    AssignNames(*listing, MapOf(at), at.fd.Get());
+    NameMap& map = MapOf(at);
+    const size_t before = map.CanCompress() ? map.HolderBytes() : 0;
+    AssignNames(*listing, map, at.fd.Get(), hasher, looseMapBytes / 2);
+    map.lastUse = ++tick_;
+    looseBytes_ += (map.CanCompress() ? map.HolderBytes() : 0) - before;
+    if (looseBytes_ > looseMapBytes) CompressOldMaps();
+    NoteSubdirs(at, *listing);
   }
   Remember(listing);
   return listing;
@@ -236,15 +376,15 @@ std::shared_ptr<Listing> DosFileSystemImpl::Fresh(const DirAt& at, int& err, boo
 uint16_t DosFileSystemImpl::Lookup(DirAt& at, std::string_view dosName, std::string& host) {
   Fcb name;
   if (!dosname::ParseDosName(dosName, name)) return doserr::FileNotFound;
-  const NameMap& map = MapOf(at);
-  auto find = [&](Listing& l) {
-    uint64_t hash;
-    const int64_t i = map.HashOf(name, hash) ? l.FindHash(hash) : -1;
-    if (i >= 0) host = l.items[i].name;
+  auto find = [&](const Listing& l) {
+    const int64_t i = l.FindName(name);
+    if (i >= 0) host = l.Name(i);
     return i >= 0;
   };
   std::shared_ptr<Listing> listing = Cached(at);
-  if (listing && find(*listing)) return doserr::Ok;
+  struct stat st;
+  if (listing && find(*listing) && fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return doserr::Ok;  // a host name gone since may have passed its DOS name on
   int err = 0;
   listing = Fresh(at, err);
   if (!listing) return DosErrorOf(err, doserr::PathNotFound);
@@ -253,13 +393,18 @@ uint16_t DosFileSystemImpl::Lookup(DirAt& at, std::string_view dosName, std::str
 
 // Resolves a path of at least one component to its parent directory, the
 // host name of its last component and that entry's lstat.
+// An entry that is itself a mount point (a file bound over another) is
+// not the drive's: 5.
 uint16_t DosFileSystemImpl::ResolveEntry(const Drive& drive, const std::vector<std::string>& parts,
-                                         DirAt& at, std::string& host, struct stat& st) {
+                                         DirAt*& at, std::string& host, struct stat& st) {
   uint16_t err = Walk(drive, parts, parts.size() - 1, at);
-  if (err == 0 && at.foreign) err = doserr::FileNotFound;
-  if (err == 0) err = Lookup(at, parts.back(), host);
+  if (err == 0 && at->foreign) err = doserr::FileNotFound;
+  if (err == 0) err = Lookup(*at, parts.back(), host);
   if (err != 0) return err;
-  if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+  if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+  HostId id;
+  if (!IdOf(at->fd.Get(), host.c_str(), id)) return DosErrorOf(errno, 2);
+  if (OtherMount(id, drive.id)) return doserr::AccessDenied;
   return doserr::Ok;
 }
 
@@ -268,16 +413,16 @@ std::string DosFileSystemImpl::HostPathOf(std::string_view path) {
   std::vector<std::string> parts;
   if (Parse(path, drive, parts) != 0) return {};
   if (parts.empty()) return drive->root;
-  DirAt at;
+  DirAt* at = nullptr;
   std::string host;
   struct stat st;
-  if (ResolveEntry(*drive, parts, at, host, st) != 0) return {};
-  return JoinHost(at.hostPath, host);
+  if (ResolveEntry(*drive, parts, at, host, st) != 0 || at->hostPath.empty()) return {};
+  return JoinHost(at->hostPath, host);
 }
 
 // Resolves a DOS path to an existing entry other than a drive's root: its
 // directory, host name and lstat.  3 for a bad path, 5 for a root.
-uint16_t DosFileSystemImpl::ResolvePath(std::string_view path, DirAt& at, std::string& host,
+uint16_t DosFileSystemImpl::ResolvePath(std::string_view path, DirAt*& at, std::string& host,
                                         struct stat& st) {
   Drive* drive = nullptr;
   std::vector<std::string> parts;
@@ -287,26 +432,24 @@ uint16_t DosFileSystemImpl::ResolvePath(std::string_view path, DirAt& at, std::s
 }
 
 uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& hostPath) {
-  DirAt at;
+  DirAt* at = nullptr;
   std::string host;
   struct stat st;
   if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) return doserr::AccessDenied;
-  if (faccessat(at.fd.Get(), host.c_str(), X_OK, AT_EACCESS) != 0) return doserr::AccessDenied;
-  hostPath = JoinHost(at.hostPath, host);
+  if (faccessat(at->fd.Get(), host.c_str(), X_OK, AT_EACCESS) != 0) return doserr::AccessDenied;
+  if (at->hostPath.empty()) return doserr::PathNotFound;  // a drive whose host path is unknown
+  hostPath = JoinHost(at->hostPath, host);
   return doserr::Ok;
 }
 
 // The DOS name of an existing host entry of the directory, naming the
 // directory's entries first if it has not been read yet.
 bool DosFileSystemImpl::DosNameOfHost(const DirAt& at, const std::string& host, Fcb& name) {
-  const uint64_t hash = dosname::HashName(host);
-  const Fcb* known = MapOf(at).NameOf(hash);
+  const uint64_t hash = hasher(host);
+  if (MapOf(at).Known(host, hash, name)) return true;
   int err = 0;
-  if (known == nullptr && Fresh(at, err) != nullptr) known = MapOf(at).NameOf(hash);
-  if (known == nullptr) return false;
-  name = *known;
-  return true;
+  return Fresh(at, err) != nullptr && MapOf(at).Known(host, hash, name);
 }
 
 // Follows host components from a drive's root and spells them in DOS.
@@ -314,7 +457,7 @@ bool DosFileSystemImpl::DosNameOfHost(const DirAt& at, const std::string& host, 
 bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::string>& comps,
                                   size_t from, bool dirOnly, std::string& out) {
   DirAt at;
-  if (Walk(drive, {}, 0, at) != 0) return false;
+  if (OpenRoot(drive, at) != 0) return false;
   out = std::string(1, drive.letter) + ":\\";
   for (size_t i = from; i < comps.size(); ++i) {
     Fcb name;
@@ -324,9 +467,10 @@ bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::str
     out += (i > from ? "\\" : "") + dosname::FcbToName(name);
     if (i + 1 == comps.size() && !S_ISDIR(st.st_mode)) return !dirOnly;
     Fd next(openat(at.fd.Get(), comps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (next.Get() < 0 || fstat(next.Get(), &st) != 0) return false;
+    HostId id;
+    if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return false;
     at.fd = std::move(next);
-    at.dev = st.st_dev, at.ino = st.st_ino, at.foreign = st.st_dev != drive.dev;
+    at.dev = id.dev, at.ino = id.ino, at.foreign = OtherMount(id, drive.id);
   }
   return !at.foreign;
 }
@@ -337,7 +481,7 @@ std::string DosFileSystemImpl::DosPathOfHost(const std::string& hostPath, bool d
   std::vector<std::pair<size_t, const Drive*>> candidates;  // root depth, drive
   for (const Drive& d : drives) {
     std::vector<std::string> root;
-    HostComponents(d.root, root);
+    if (!HostComponents(d.root, root)) continue;  // its host path is unknown
     if (root.size() <= comps.size() && std::equal(root.begin(), root.end(), comps.begin()))
       candidates.emplace_back(root.size(), &d);
   }

@@ -32,11 +32,15 @@ bool Renamable(const struct stat& st) {
 // Resolves both names, then renames on the host: over the file the new DOS
 // name already means (with replace), or to the new name as spelled.
 uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, bool replace) {
-  DirAt fromAt;
+  DirAt* fromAt = nullptr;
   std::string fromHost;
   struct stat st;
   if (const uint16_t err = ResolvePath(from, fromAt, fromHost, st)) return err;
   if (!Renamable(st)) return doserr::AccessDenied;
+  // The walk to the new name may reuse the kept walk, so the old name's
+  // directory is held by a descriptor of its own.
+  const Fd fromDir(fcntl(fromAt->fd.Get(), F_DUPFD_CLOEXEC, 0));
+  if (fromDir.Get() < 0) return DosErrorOf(errno, doserr::AccessDenied);
   Drive* fromDrive = nullptr;
   Drive* drive = nullptr;
   std::vector<std::string> fromParts, parts;
@@ -46,14 +50,14 @@ uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, b
   if (drive != fromDrive) return doserr::NotSameDevice;
   if (parts.empty()) return doserr::AccessDenied;
   if (!dosname::ParseDosName(parts.back(), name)) return doserr::PathNotFound;
-  DirAt at;
+  DirAt* at = nullptr;
   if (const uint16_t err = Walk(*drive, parts, parts.size() - 1, at)) return err;
-  if (at.foreign) return doserr::AccessDenied;
+  if (at->foreign) return doserr::AccessDenied;
   std::string host;
-  const uint16_t found = Lookup(at, parts.back(), host);
+  const uint16_t found = Lookup(*at, parts.back(), host);
   if (found == doserr::Ok) {
     if (!replace) return doserr::AccessDenied;
-    if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+    if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
     if (!Renamable(st)) return doserr::AccessDenied;
   } else if (found != doserr::FileNotFound) {
     return found;
@@ -62,9 +66,13 @@ uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, b
     if (host.back() == '.') host.pop_back();
     replace = false;  // the spelled name must not stand for a file the map knows otherwise
   }
-  if (RenameAt(fromAt.fd.Get(), fromHost.c_str(), at.fd.Get(), host.c_str(), replace) != 0)
+  if (RenameAt(fromDir.Get(), fromHost.c_str(), at->fd.Get(), host.c_str(), replace) != 0)
     return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 2);
-  if (found != doserr::Ok) MapOf(at).Claim(name, dosname::HashName(host));
+  if (found != doserr::Ok) {
+    NameMap& map = MapOf(*at);
+    looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
+    map.Claim(name, host, hasher(host));
+  }
   return doserr::Ok;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/core/dos_helper.h"
@@ -43,6 +46,39 @@ TEST(DosHelper, SharedWorkIsDoneOnceAndCompletelyBeforeTheSharingEnds) {
       }
     }
   }
+}
+
+// A job the helper holds while the caller has gone on: leaving it never
+// waits, and the helper keeps it alive until it is done with it.
+TEST(DosHelper, ASharedJobIsLeftWithoutWaitingAndOutlivesTheCaller) {
+  struct Held final : pc::HelperThread::Job {
+    void Run(bool onHelper) override {
+      if (!onHelper) return;
+      started = true;
+      while (!release) std::this_thread::yield();
+      finished = true;
+    }
+    std::atomic<bool> started{false}, release{false}, finished{false};
+  };
+  pc::HelperThread helper;
+  auto job = std::make_shared<Held>();
+  helper.OfferShared(job);
+  for (int i = 0; i < 5000 && !job->started; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!job->started) {
+    job->release = true;  // let a late helper finish
+    FAIL() << "the helper never took the job";
+  }
+  helper.Leave(job);  // returns while the helper still runs it
+  EXPECT_FALSE(job->finished);
+  std::weak_ptr<Held> watch = job;
+  Held* raw = job.get();
+  job.reset();
+  EXPECT_FALSE(watch.expired());  // the helper keeps it
+  raw->release = true;
+  for (int i = 0; i < 5000 && !watch.expired(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

@@ -94,12 +94,29 @@ TEST(DosNames, WildcardsMatchAsFcbPatterns) {
 }
 
 TEST(DosNames, HashesDifferForNearNames) {
+  const pc::dosname::NameHasher hash;
   std::set<uint64_t> seen;
   for (int i = 0; i < 20000; ++i) {
-    seen.insert(pc::dosname::HashName("file" + std::to_string(i)));
-    seen.insert(pc::dosname::HashName(std::string(static_cast<size_t>(i % 40), 'a')));
+    seen.insert(hash("file" + std::to_string(i)));
+    seen.insert(hash(std::string(static_cast<size_t>(i % 40), 'a')));
   }
   EXPECT_EQ(seen.size(), 20000u + 40u);
+}
+
+// The published SipHash-2-4 vectors: key 00 01 .. 0F, messages 00 01 .. of
+// each length; and a key drawn per run that differs between two draws.
+TEST(DosNames, SipHashMatchesTheReferenceAndKeysDiffer) {
+  const pc::dosname::HashKey key{0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull};
+  const uint64_t want[] = {0x726FDB47DD0E0E31ull, 0x74F839C593DC67FDull, 0x0D6C8009D9A94F5Aull,
+                           0x85676696D7FB7E2Dull};
+  std::string msg;
+  for (int len = 0; len < 4; ++len, msg += static_cast<char>(len - 1))
+    EXPECT_EQ(pc::dosname::SipHash24(key, msg), want[len]) << len;
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += static_cast<char>(i);
+  EXPECT_EQ(pc::dosname::SipHash24(key, fifteen), 0xA129CA6149BE45E5ull);
+  const pc::dosname::HashKey a = pc::dosname::RandomHashKey(), b = pc::dosname::RandomHashKey();
+  EXPECT_FALSE(a.k0 == b.k0 && a.k1 == b.k1);
 }
 
 // A random host name: arbitrary bytes but "/" and NUL, with the shapes that
