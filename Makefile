@@ -31,3 +31,8 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The README's pictures, rendered from headless runs of the built programs.
+.PHONY: screenshots
+screenshots: build
+	bash scripts/screenshots.sh $(BUILD) docs/screens
