@@ -46,6 +46,14 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
   return cp;
 }
 
+// The value of a hex digit, or -1.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // One cell drawn from its code page 437 character and attribute.
 void DrawCell(pc::Framebuffer& fb, int col, int row, uint8_t ch, uint8_t attr) {
   const auto& glyph = pc::kFont8x16[ch];
@@ -72,8 +80,9 @@ bool Render(const std::string& screen, pc::Framebuffer& fb) {
     for (int col = 0; col < kCols; ++col) {
       if (i >= text.size()) return false;
       const uint8_t ch = pc::UnicodeToCp437(NextCodePoint(text, i));
-      const auto attr = static_cast<uint8_t>(std::stoi(attrs.substr(2 * col, 2), nullptr, 16));
-      DrawCell(fb, col, row, ch, attr);
+      const int hi = HexDigit(attrs[2 * col]), lo = HexDigit(attrs[2 * col + 1]);
+      if (hi < 0 || lo < 0) return false;
+      DrawCell(fb, col, row, ch, static_cast<uint8_t>(hi * 16 + lo));
     }
   }
   return true;
@@ -87,6 +96,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "snap2png: cannot read %s\n", argv[1]);
+    return 1;
+  }
   const std::string all((std::istreambuf_iterator<char>(in)), {});
   const std::vector<std::string> screens = Screens(all);
   const size_t n = std::strtoul(argv[2], nullptr, 10);

@@ -235,6 +235,44 @@ void Reports(Tour& u, const std::string& map) {
   EXPECT_EQ(u.Settled(), map) << "the map is not back as it was";
 }
 
+// The configurator on a copy of cvsu in dir, then that copy started on the
+// drive in its new colours; ends on the shell in the drive's root.
+void NewColours(Tour& u, const std::string& dir) {
+  TmuxSession& t = u.t;
+  std::ofstream(dir + "/cvsu", std::ios::binary) << ReadFile(kBuild + "/cvsu");
+  chmod((dir + "/cvsu").c_str(), 0755);
+  t.Type("clear; cd " + dir + " && " + kBuild + "/cvsucol; cd " + u.drive.path());
+  ASSERT_TRUE(u.Shows("cvsucol", "Main Screen Color Selection"));
+  // Yellow on blue, help white on red, hint line on green, emphasis yellow
+  // and light magenta, extension white on red, files black on brown, main
+  // emphasis light magenta.
+  const char* const steps[][2] = {
+      {"Left Left Down Enter", "Help Screen Color Selection"},
+      {"Left Down Down Down Down Enter", "Help Line Color Selection"},
+      {"Down Down Enter", "First Emphasized"},
+      {"Left Left Enter", "Second Emphasized"},
+      {"Left Left Left Enter", "Extension (2nd)"},
+      {"Left Down Down Down Down Enter", "Files (3rd)"},
+      {"Up Up Enter", "Main Screen Emphasied"},
+      {"Left Left Left Enter", "CVSU title screen ? Yes / No"},
+  };
+  for (const auto& step : steps) {
+    t.Keys(step[0]);
+    ASSERT_TRUE(t.WaitFor(step[1])) << t.last;
+  }
+  ASSERT_TRUE(u.Shows("cvsucol_question", "CVSU title screen ? Yes / No"));
+  t.Keys("y");
+  ASSERT_TRUE(t.WaitFor("CVSU title screen", false)) << t.last;
+  t.Type("clear; " + dir + "/cvsu");
+  ASSERT_TRUE(u.Shows("new_colours_title", "hit ENTER to Continue..."));
+  t.Keys("Enter");
+  ASSERT_TRUE(u.Shows("new_colours_map", "CAIRNVIEW-SURVEY"));
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
+  t.Type("pwd");
+  ASSERT_TRUE(t.WaitFor("\n" + u.drive.path() + "\n")) << t.last;
+}
+
 TEST(Tour, FirstSessionEndToEnd) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace";
@@ -264,37 +302,7 @@ TEST(Tour, FirstSessionEndToEnd) {
   t.Type("pwd");
   ASSERT_TRUE(t.WaitFor("\n" + u.drive.path() + "\n")) << t.last;
 
-  // The configurator on a copy of cvsu, and the copy in its new colours.
-  std::ofstream(colour.path() + "/cvsu", std::ios::binary) << ReadFile(kBuild + "/cvsu");
-  chmod((colour.path() + "/cvsu").c_str(), 0755);
-  t.Type("clear; cd " + colour.path() + " && " + kBuild + "/cvsucol; cd " + u.drive.path());
-  ASSERT_TRUE(u.Shows("cvsucol", "Main Screen Color Selection"));
-  // Yellow on blue, help white on red, hint line on green, emphasis yellow
-  // and light magenta, extension white on red, files black on brown, main
-  // emphasis light magenta.
-  const char* const steps[][2] = {
-      {"Left Left Down Enter", "Help Screen Color Selection"},
-      {"Left Down Down Down Down Enter", "Help Line Color Selection"},
-      {"Down Down Enter", "First Emphasized"},
-      {"Left Left Enter", "Second Emphasized"},
-      {"Left Left Left Enter", "Extension (2nd)"},
-      {"Left Down Down Down Down Enter", "Files (3rd)"},
-      {"Up Up Enter", "Main Screen Emphasied"},
-      {"Left Left Left Enter", "CVSU title screen ? Yes / No"},
-  };
-  for (const auto& step : steps) {
-    t.Keys(step[0]);
-    ASSERT_TRUE(t.WaitFor(step[1])) << t.last;
-  }
-  ASSERT_TRUE(u.Shows("cvsucol_question", "CVSU title screen ? Yes / No"));
-  t.Keys("y");
-  ASSERT_TRUE(t.WaitFor("CVSU title screen", false)) << t.last;
-  t.Type("clear; " + colour.path() + "/cvsu");
-  ASSERT_TRUE(u.Shows("new_colours_title", "hit ENTER to Continue..."));
-  t.Keys("Enter");
-  ASSERT_TRUE(u.Shows("new_colours_map", "CAIRNVIEW-SURVEY"));
-  t.Keys("Escape");
-  ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
+  NewColours(u, colour.path());
 }
 
 }  // namespace
