@@ -67,8 +67,8 @@ file WINDOWS/SYSTEM/VGA.DRV 73200
 headless() {
   local dir=$1 program=$2 keys=$3 snap=$4
   rm -f "$snap" "$snap".*.png
-  if ! (cd "$dir" && env -i PATH=/usr/bin:/bin HOME="$work" CVSU_KEYS="$keys" \
-        CVSU_SNAP="$snap" CVSU_CLOCK="1991-05-23 21:05" "$program" >/dev/null 2>"$work/errors"); then
+  if ! (cd "$dir" && env -i PATH=/usr/bin:/bin HOME="$work" CVSU_KEYS="$keys" CVSU_SNAP="$snap" \
+        CVSU_CLOCK="1991-05-23 21:05" "$program" >/dev/null 2>"$work/errors"); then
     echo "screenshots: $program failed: $(cat "$work/errors")" >&2
     exit 1
   fi

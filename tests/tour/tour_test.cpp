@@ -105,7 +105,8 @@ class Tour {
   ::testing::AssertionResult Shows(const std::string& name, const std::string& marker) {
     const std::string path = kGoldenDir + "tour_" + name + ".ans";
     if (Updating()) {
-      if (!t.WaitFor(marker)) return ::testing::AssertionFailure() << "no " << marker << "\n" << t.last;
+      if (!t.WaitFor(marker))
+        return ::testing::AssertionFailure() << "no " << marker << "\n" << t.last;
       std::ofstream(path, std::ios::binary) << Settled();
       return ::testing::AssertionSuccess();
     }
@@ -133,8 +134,8 @@ class Tour {
     return now;
   }
 
-  TmuxSession t;
   TempDir drive, bin, ctl;
+  TmuxSession t;     // declared last: the shell ends before its directories go
   std::string root;  // the mounted drive as the test sees it
 };
 
