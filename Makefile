@@ -41,8 +41,10 @@ PREFIX ?= /usr/local
 BINDIR = $(DESTDIR)$(PREFIX)/bin
 MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
 DOCDIR = $(DESTDIR)$(PREFIX)/share/doc/cvsu
+SHOTDIR = $(DOCDIR)/docs/screens
+SHOTS = $(notdir $(wildcard docs/screens/*.png))
 INSTALLED = "$(BINDIR)/cvsu" "$(BINDIR)/cvsucol" "$(MAN1DIR)/cvsu.1" \
-            "$(MAN1DIR)/cvsucol.1" "$(DOCDIR)/README.md"
+            "$(MAN1DIR)/cvsucol.1" "$(DOCDIR)/README.md" $(foreach f,$(SHOTS),"$(SHOTDIR)/$(f)")
 
 .PHONY: install uninstall
 
@@ -54,7 +56,16 @@ install:
 	install -m 755 "$(BUILD)/cvsu" "$(BUILD)/cvsucol" "$(BINDIR)/"
 	install -m 644 man/cvsu.1 man/cvsucol.1 "$(MAN1DIR)/"
 	install -m 644 README.md "$(DOCDIR)/"
+	install -d "$(SHOTDIR)"
+	install -m 644 $(addprefix docs/screens/,$(SHOTS)) "$(SHOTDIR)/"
 
 uninstall:
 	rm -f $(INSTALLED)
-	@if [ -d "$(DOCDIR)" ]; then rmdir --ignore-fail-on-non-empty "$(DOCDIR)"; fi
+	@for d in "$(SHOTDIR)" "$(DOCDIR)/docs" "$(DOCDIR)"; do \
+	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
+	done
+
+# The README's pictures, rendered from headless runs of the built programs.
+.PHONY: screenshots
+screenshots: build
+	bash scripts/screenshots.sh $(BUILD) docs/screens

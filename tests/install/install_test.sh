@@ -42,7 +42,7 @@ echo keep >"$bin/other"   # not ours: uninstall must leave it
 make -s -C "$src" install BUILD="$build" DESTDIR="$root" >/dev/null
 
 for f in bin/cvsu bin/cvsucol share/man/man1/cvsu.1 share/man/man1/cvsucol.1 \
-         share/doc/cvsu/README.md; do
+         share/doc/cvsu/README.md share/doc/cvsu/docs/screens/cvsu-map.png; do
   [ -f "$root$prefix/$f" ] || fail "$f not installed"
 done
 [ -x "$bin/cvsu" ] && [ -x "$bin/cvsucol" ] || fail "programs not executable"

@@ -38,6 +38,8 @@ class TmuxSession {
     Keys("Enter");
   }
   std::string Screen() { return Run("capture-pane -p -t s"); }
+  // The pane's text with its colours as escape sequences.
+  std::string Colours() { return Run("capture-pane -e -p -t s"); }
 
   // Waits (a generous deadline, reached only on failure) until the pane
   // shows text, or no longer shows it; the last screen is kept in last.
