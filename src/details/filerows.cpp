@@ -38,18 +38,18 @@ void ClearExtensionTable(ExtTable& t) {
   t.ExtensionCount = 0;
 }
 
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec) {
+void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return;
   const std::string ext = ExtensionOf(rec.name);
-  for (int i = 1; i <= t.ExtensionCount; ++i) {
+  for (int32_t i = 1; i <= t.ExtensionCount; ++i) {
     if (t.rows[i].ExtText == ext) {
       ++t.rows[i].ExtFiles;
       t.rows[i].ExtBytes += rec.size;
       return;
     }
   }
-  if (t.ExtensionCount >= kMaxExtensions) return;
-  t.rows[++t.ExtensionCount] = ExtEntry{ext, 1, rec.size};
+  if (t.ExtensionCount >= bound) return;
+  survey::Slot(t.rows, ++t.ExtensionCount) = ExtEntry{ext, 1, rec.size};
 }
 
 void SortExtTable(ExtTable& t, char mode) {
@@ -76,7 +76,8 @@ std::string ExtensionRow(const ExtEntry& e) {
 }
 
 void BuildExtensionRows(ExtTable& t) {
-  for (int i = 1; i <= t.ExtensionCount; ++i) t.ExtRows[i] = ExtensionRow(t.rows[i]);
+  for (int32_t i = 1; i <= t.ExtensionCount; ++i)
+    survey::Slot(t.ExtRows, i) = ExtensionRow(t.rows[i]);
 }
 
 std::string FileRowText(std::string_view name, int64_t size) {
@@ -85,10 +86,10 @@ std::string FileRowText(std::string_view name, int64_t size) {
   return su::LeftFilled(su::LeftFilled(name, kFileNameWidth) + sizeText, kFileRowWidth);
 }
 
-bool CollectFileRow(FileRows& f, const pc::SearchRec& rec) {
+bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return true;
-  if (f.FileRowCount >= kMaxFileRows) return false;
-  f.rows[++f.FileRowCount] = FileEntry{FileRowText(rec.name, rec.size), rec.size};
+  if (f.FileRowCount >= bound) return false;
+  survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{FileRowText(rec.name, rec.size), rec.size};
   return true;
 }
 
@@ -104,15 +105,15 @@ void SortFileTable(FileRows& f, char mode) {
 }
 
 void BuildFileListRows(FileRows& f) {
-  for (int i = 1; i <= f.FileRowCount; ++i)
-    f.FileListRows[i - 1] = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
+  for (int32_t i = 1; i <= f.FileRowCount; ++i)
+    survey::Slot(f.FileListRows, i - 1) = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
 }
 
-int64_t SubtreeBytes(const survey::DirTable& table, int d) {
+int64_t SubtreeBytes(const survey::DirTable& table, int32_t d) {
   if (d < 1 || d > table.Count) return 0;
   const uint8_t level = table.rows[d].Level;
   int64_t total = table.rows[d].Bytes;
-  for (int i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
+  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
     total += table.rows[i].Bytes;
   return total;
 }
