@@ -93,7 +93,17 @@ void ShowF5Message(survey::Program& p, int bottom) {
   pc::TextBackground(p.m, c.NormalBg);
 }
 
-// The window and its menu over the rows, until Enter, Esc or F5.
+// The rows of the list as the menu holds them (items 1..shown).
+DupRows RowsOf(const pc::KitMenu& menu, int32_t shown) {
+  DupRows rows;
+  rows.count = shown;
+  rows.rows.assign(1, std::string());
+  rows.rows.insert(rows.rows.end(), menu.items.begin(), menu.items.begin() + shown);
+  return rows;
+}
+
+// The window and its menu over the rows, until Enter, Esc or F5.  The menu
+// takes the rows over, so that a long list is never held twice.
 void RunWindow(survey::Program& p, DupRows& found, int32_t shown, int bottom) {
   pc::KitWindow window;
   pc::KitCreateWindow(window, kWindowLeft, kWindowTop, kWindowRight, bottom, pc::frame::Single, 15,
@@ -101,13 +111,16 @@ void RunWindow(survey::Program& p, DupRows& found, int32_t shown, int bottom) {
   pc::KitSetTitle(window, "DUPLICATES", p.su.colours.NormalFg, p.su.colours.NormalBg);
   pc::KitKeyBindings keys;
   pc::KitBindKey(keys, pc::key::F(5), pc::KitKeyAction::SelectAndEnd, false);
-  auto writeOnF5 = [&p, &found](pc::KitKeyWait& wait) {
-    if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5) WriteDuplicatesFile(p, found);
-  };
   pc::KitMenu menu;
-  const std::span<const std::string> items(found.rows.data() + 1, found.rows.size() - 1);
-  pc::KitCreateMenu(menu, window, 0, 7, writeOnF5, kDupRowWidth, std::max(shown, 1),
-                    kDupRowWidth, 1, 1, items, &keys);
+  auto writeOnF5 = [&p, &menu, shown](pc::KitKeyWait& wait) {
+    if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5)
+      WriteDuplicatesFile(p, RowsOf(menu, shown));
+  };
+  pc::KitCreateMenu(menu, window, 0, 7, writeOnF5, kDupRowWidth, 0, kDupRowWidth, 1, 1, {}, &keys);
+  // The rows are no longer than an item (30 characters) already.
+  found.rows.erase(found.rows.begin());
+  found.rows.resize(static_cast<size_t>(std::max(shown, 1)));
+  menu.items = std::move(found.rows);
   pc::KitRunMenu(p.m, menu, true);
   pc::KitUnbindKey(keys, pc::key::F(5));
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace survey {
@@ -58,13 +57,11 @@ struct DupNameList {
 };
 
 // Paths of the directories that hold recorded files, told apart by their
-// full path; Paths holds the first 30 characters for showing.  Numbers
-// finds a directory's number by its full path.
+// full path; Paths holds the first 30 characters for showing.
 struct DupDirList {
   int32_t Count = 0;
   std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);
   std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);
-  std::unordered_map<std::string, int32_t> Numbers;
 };
 
 }  // namespace survey

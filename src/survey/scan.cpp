@@ -92,43 +92,43 @@ int32_t AddRow(ScanState& s, std::string_view path) {
   return n;
 }
 
-// The number of the duplicate list's entry for the directory at path,
-// added when missing; 0 when the list already holds bound entries.
-int32_t DirNumber(DupDirList& dirs, std::string_view path, int32_t bound) {
-  std::string key(path);
-  const auto found = dirs.Numbers.find(key);
-  if (found != dirs.Numbers.end()) return found->second;
+// The running totals of one directory's listing, the error that ended it,
+// whether it gave any entry at all, and the directory's number in the
+// duplicate list (0 until a name of it is recorded).
+struct Totals {
+  int64_t bytes = 0;
+  int32_t files = 0;
+  uint16_t error = pc::doserr::NoMoreFiles;
+  bool started = false;
+  int32_t dupDir = 0;
+};
+
+// The directory at path as a new entry of the duplicate list; 0 when the
+// list already holds bound entries.  Each directory is listed once, so its
+// listing keeps the number it was given.
+int32_t AddDupDir(DupDirList& dirs, std::string_view path, int32_t bound) {
   if (dirs.Count >= bound) return 0;
   const int32_t n = dirs.Count + 1;
-  Slot(dirs.FullPaths, n) = key;
+  Slot(dirs.FullPaths, n) = std::string(path);
   Slot(dirs.Paths, n) = Cut(path, kPathWidth);
-  dirs.Numbers.emplace(std::move(key), n);
   dirs.Count = n;
   return n;
 }
 
 // Records a file's name with its directory's number for the duplicate
 // finder, while the name list has room.
-void RecordName(ScanState& s, std::string_view path, const std::string& name) {
+void RecordName(ScanState& s, std::string_view path, const std::string& name, Totals& totals) {
   DupNameList& names = s.p.dupNames;
   if (name == "." || name == ".." || !(name > " ") ||
       names.Count >= TableBound(s.p, kMaxNames))
     return;
-  const int32_t dir = DirNumber(s.p.dupDirs, path, TableBound(s.p, kMaxDirs));
+  if (totals.dupDir == 0) totals.dupDir = AddDupDir(s.p.dupDirs, path, TableBound(s.p, kMaxDirs));
+  const int32_t dir = totals.dupDir;
   if (dir == 0) return;
   std::string entry = Cut(name, kNameWidth);
   entry.resize(kNameWidth, ' ');
   Slot(names.entries, ++names.Count) = entry + std::to_string(dir);
 }
-
-// The running totals of one directory's listing, the error that ended it
-// and whether it gave any entry at all.
-struct Totals {
-  int64_t bytes = 0;
-  int32_t files = 0;
-  uint16_t error = pc::doserr::NoMoreFiles;
-  bool started = false;
-};
 
 // a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
 // sparse files can claim more bytes together than 64 bits can count.
@@ -150,7 +150,7 @@ void HandleEntry(ScanState& s, std::string_view path, const pc::SearchRec& rec, 
   }
   if (rec.attr == kSkippedLabel) return;
   totals.bytes = SaturatingAdd(totals.bytes, rec.size);
-  RecordName(s, path, rec.name);
+  RecordName(s, path, rec.name, totals);
   if (!isSubdir) ++totals.files;
 }
 
