@@ -35,21 +35,28 @@ std::string ExtensionOf(std::string_view name) {
 void ClearExtensionTable(ExtTable& t) {
   for (auto& row : t.rows) row = ExtEntry{};
   for (auto& text : t.ExtRows) text.clear();
+  t.RowOf.clear();
   t.ExtensionCount = 0;
 }
 
 void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return;
   const std::string ext = ExtensionOf(rec.name);
-  for (int32_t i = 1; i <= t.ExtensionCount; ++i) {
-    if (t.rows[i].ExtText == ext) {
-      ++t.rows[i].ExtFiles;
-      t.rows[i].ExtBytes += rec.size;
-      return;
-    }
+  auto found = t.RowOf.find(ext);
+  if (found != t.RowOf.end() && t.rows[found->second].ExtText != ext) {
+    // The rows were sorted since: find every row again.
+    t.RowOf.clear();
+    for (int32_t i = 1; i <= t.ExtensionCount; ++i) t.RowOf[t.rows[i].ExtText] = i;
+    found = t.RowOf.find(ext);
+  }
+  if (found != t.RowOf.end()) {
+    ++t.rows[found->second].ExtFiles;
+    t.rows[found->second].ExtBytes += rec.size;
+    return;
   }
   if (t.ExtensionCount >= bound) return;
   survey::Slot(t.rows, ++t.ExtensionCount) = ExtEntry{ext, 1, rec.size};
+  t.RowOf.emplace(ext, t.ExtensionCount);
 }
 
 void SortExtTable(ExtTable& t, char mode) {

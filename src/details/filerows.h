@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/dos.h"
@@ -28,11 +29,14 @@ struct ExtEntry {
   int64_t ExtBytes = 0;
 };
 
-// Rows 1..ExtensionCount are in use (index 0 is unused).
+// Rows 1..ExtensionCount are in use (index 0 is unused).  RowOf finds an
+// extension's row while entries are counted, so that a directory of very
+// many extensions is counted in one pass.
 struct ExtTable {
   int32_t ExtensionCount = 0;
   std::vector<ExtEntry> rows = std::vector<ExtEntry>(kMaxExtensions + 1);
   std::vector<std::string> ExtRows = std::vector<std::string>(kMaxExtensions + 1);
+  std::unordered_map<std::string, int32_t> RowOf;
 };
 
 // One file of the files window: its 30-character row (name in 1-13, size
