@@ -72,18 +72,19 @@ void TooManyFiles(Details& d) {
 
 // Lists the entries of the highlighted row's extension into the file rows
 // and runs the files window on them.
-void OpenFilesOf(Details& d, int item) {
+void OpenFilesOf(Details& d, int32_t item) {
   survey::ShowStandby(d.p);
   const std::string& row = d.tables.ext.ExtRows[item];
   FileRows& files = d.tables.files;
   files.FileRowCount = 0;
   std::string mask = d.p.dirs.FullPaths[d.row] + "\\*.";
   if (row.compare(1, 3, "___") != 0) mask += row.substr(1, 4);
+  const int32_t bound = survey::TableBound(d.p, kMaxFileRows);
   const uint16_t err =
       survey::ForEachFile(d.lister, mask, pc::attr::Any, [&](const pc::SearchRec& rec) {
-        const int before = files.FileRowCount;
-        CollectFileRow(files, rec);
-        if (before < kMaxFileRows && files.FileRowCount == kMaxFileRows) TooManyFiles(d);
+        const int32_t before = files.FileRowCount;
+        CollectFileRow(files, rec, bound);
+        if (before < bound && files.FileRowCount == bound) TooManyFiles(d);
       });
   ShowDosError(d, err);
   FilesWindow(d);
@@ -115,8 +116,10 @@ void ActOnKey(Details& d, survey::ListSession& s, int lines) {
 void ExtensionSequence(Details& d, const std::string& mask) {
   ExtTable& t = d.tables.ext;
   ClearExtensionTable(t);
+  const int32_t bound = survey::TableBound(d.p, kMaxExtensions);
   const uint16_t err = survey::ForEachFile(
-      d.lister, mask, pc::attr::Any, [&t](const pc::SearchRec& rec) { CollectExtension(t, rec); });
+      d.lister, mask, pc::attr::Any,
+      [&](const pc::SearchRec& rec) { CollectExtension(t, rec, bound); });
   ShowDosError(d, err);
   SortExtensions(d, 'E');
   BuildExtensionRows(t);
@@ -143,8 +146,7 @@ void ExtensionWindow(Details& d) {
   su::SaveScreen(p.su, p.SavedScreens[2]);
   const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, t.ExtensionCount));
   DrawExtensionWindow(d, lines);
-  const auto count = static_cast<int16_t>(t.ExtensionCount);
-  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines, count};
+  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines, t.ExtensionCount};
   do {
     pc::SetCursorPos(p.m, 1, 1);
     survey::RunList(p.m, s, std::span<const std::string>(t.ExtRows.data() + 1, t.ExtensionCount));

@@ -35,21 +35,28 @@ std::string ExtensionOf(std::string_view name) {
 void ClearExtensionTable(ExtTable& t) {
   for (auto& row : t.rows) row = ExtEntry{};
   for (auto& text : t.ExtRows) text.clear();
+  t.RowOf.clear();
   t.ExtensionCount = 0;
 }
 
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec) {
+void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return;
   const std::string ext = ExtensionOf(rec.name);
-  for (int i = 1; i <= t.ExtensionCount; ++i) {
-    if (t.rows[i].ExtText == ext) {
-      ++t.rows[i].ExtFiles;
-      t.rows[i].ExtBytes += rec.size;
-      return;
-    }
+  auto found = t.RowOf.find(ext);
+  if (found != t.RowOf.end() && t.rows[found->second].ExtText != ext) {
+    // The rows were sorted since: find every row again.
+    t.RowOf.clear();
+    for (int32_t i = 1; i <= t.ExtensionCount; ++i) t.RowOf[t.rows[i].ExtText] = i;
+    found = t.RowOf.find(ext);
   }
-  if (t.ExtensionCount >= kMaxExtensions) return;
-  t.rows[++t.ExtensionCount] = ExtEntry{ext, 1, rec.size};
+  if (found != t.RowOf.end()) {
+    ++t.rows[found->second].ExtFiles;
+    t.rows[found->second].ExtBytes += rec.size;
+    return;
+  }
+  if (t.ExtensionCount >= bound) return;
+  survey::Slot(t.rows, ++t.ExtensionCount) = ExtEntry{ext, 1, rec.size};
+  t.RowOf.emplace(ext, t.ExtensionCount);
 }
 
 void SortExtTable(ExtTable& t, char mode) {
@@ -76,7 +83,8 @@ std::string ExtensionRow(const ExtEntry& e) {
 }
 
 void BuildExtensionRows(ExtTable& t) {
-  for (int i = 1; i <= t.ExtensionCount; ++i) t.ExtRows[i] = ExtensionRow(t.rows[i]);
+  for (int32_t i = 1; i <= t.ExtensionCount; ++i)
+    survey::Slot(t.ExtRows, i) = ExtensionRow(t.rows[i]);
 }
 
 std::string FileRowText(std::string_view name, int64_t size) {
@@ -85,10 +93,10 @@ std::string FileRowText(std::string_view name, int64_t size) {
   return su::LeftFilled(su::LeftFilled(name, kFileNameWidth) + sizeText, kFileRowWidth);
 }
 
-bool CollectFileRow(FileRows& f, const pc::SearchRec& rec) {
+bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return true;
-  if (f.FileRowCount >= kMaxFileRows) return false;
-  f.rows[++f.FileRowCount] = FileEntry{FileRowText(rec.name, rec.size), rec.size};
+  if (f.FileRowCount >= bound) return false;
+  survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{FileRowText(rec.name, rec.size), rec.size};
   return true;
 }
 
@@ -104,15 +112,15 @@ void SortFileTable(FileRows& f, char mode) {
 }
 
 void BuildFileListRows(FileRows& f) {
-  for (int i = 1; i <= f.FileRowCount; ++i)
-    f.FileListRows[i - 1] = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
+  for (int32_t i = 1; i <= f.FileRowCount; ++i)
+    survey::Slot(f.FileListRows, i - 1) = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
 }
 
-int64_t SubtreeBytes(const survey::DirTable& table, int d) {
+int64_t SubtreeBytes(const survey::DirTable& table, int32_t d) {
   if (d < 1 || d > table.Count) return 0;
   const uint8_t level = table.rows[d].Level;
   int64_t total = table.rows[d].Bytes;
-  for (int i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
+  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
     total += table.rows[i].Bytes;
   return total;
 }

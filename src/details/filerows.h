@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/dos.h"
@@ -28,11 +29,14 @@ struct ExtEntry {
   int64_t ExtBytes = 0;
 };
 
-// Rows 1..ExtensionCount are in use (index 0 is unused).
+// Rows 1..ExtensionCount are in use (index 0 is unused).  RowOf finds an
+// extension's row while entries are counted, so that a directory of very
+// many extensions is counted in one pass.
 struct ExtTable {
-  int ExtensionCount = 0;
+  int32_t ExtensionCount = 0;
   std::vector<ExtEntry> rows = std::vector<ExtEntry>(kMaxExtensions + 1);
   std::vector<std::string> ExtRows = std::vector<std::string>(kMaxExtensions + 1);
+  std::unordered_map<std::string, int32_t> RowOf;
 };
 
 // One file of the files window: its 30-character row (name in 1-13, size
@@ -45,7 +49,7 @@ struct FileEntry {
 // Rows 1..FileRowCount are in use (index 0 is unused); FileListRows[0..n-1]
 // are the texts the list shows, rebuilt after every sort.
 struct FileRows {
-  int FileRowCount = 0;
+  int32_t FileRowCount = 0;
   std::vector<FileEntry> rows = std::vector<FileEntry>(kMaxFileRows + 1);
   std::vector<std::string> FileListRows = std::vector<std::string>(kMaxFileRows);
 };
@@ -62,8 +66,9 @@ std::string ExtensionOf(std::string_view name);
 void ClearExtensionTable(ExtTable& t);
 
 // Counts one entry under its extension; an entry whose extension finds no
-// free row among the 250 is counted nowhere.
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec);
+// free row among the bound (250, or none once the limits are lifted) is
+// counted nowhere.
+void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound = kMaxExtensions);
 
 // Stable sort of rows 1..ExtensionCount: 'E' by extension text ascending,
 // 'C' by count and 'S' by bytes, largest first.
@@ -78,9 +83,9 @@ void BuildExtensionRows(ExtTable& t);
 // right-aligned in 11 (longer sizes take the room up to column 30 whole).
 std::string FileRowText(std::string_view name, int64_t size);
 
-// Adds one entry as a file row.  False when the table was already full and
-// the entry was left out.
-bool CollectFileRow(FileRows& f, const pc::SearchRec& rec);
+// Adds one entry as a file row.  False when the table already held bound
+// rows (400, or none once the limits are lifted) and the entry was left out.
+bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxFileRows);
 
 // Stable sort of rows 1..FileRowCount: 'N' by the name field (characters
 // 1-12), 'S' by size, smallest first.
@@ -89,7 +94,7 @@ void BuildFileListRows(FileRows& f);
 
 // The bytes of row d and of every row below it in the tree (the rows that
 // follow with a deeper level).
-int64_t SubtreeBytes(const survey::DirTable& table, int d);
+int64_t SubtreeBytes(const survey::DirTable& table, int32_t d);
 
 // " CUM. SIZE = " and the subtree's bytes: whole while the text, centred
 // over the extension window, still ends by column 80, else in units.

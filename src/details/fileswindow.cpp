@@ -52,7 +52,7 @@ void NoFiles(Details& d) {
 }
 
 // The full DOS path of the file on a row of the list.
-std::string PathOfRow(const Details& d, int item) {
+std::string PathOfRow(const Details& d, int32_t item) {
   return d.p.dirs.FullPaths[d.row] + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
 }
 
@@ -117,8 +117,7 @@ void FilesWindow(Details& d) {
   su::SaveScreen(p.su, p.SavedScreens[3]);
   const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, f.FileRowCount));
   DrawFilesWindow(p, lines);
-  const auto count = static_cast<int16_t>(f.FileRowCount);
-  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines, count};
+  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines, f.FileRowCount};
   do {
     pc::SetCursorPos(p.m, 1, 1);
     survey::RunList(p.m, s, std::span<const std::string>(f.FileListRows.data(), f.FileRowCount));

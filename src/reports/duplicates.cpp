@@ -17,31 +17,31 @@ namespace reports {
 namespace {
 
 constexpr int kNameWidth = 12;
-constexpr int kMaxRows = 149;          // rows kept after every step
+constexpr size_t kDirDigits = 10;  // the widest directory number of a 32-bit count
 constexpr int kMaxWindowLines = 16;
 constexpr int kWindowTop = 5, kWindowLeft = 25, kWindowRight = 56;
 constexpr char kDupFile[] = "CVSU.DUP";
 constexpr char kNoDuplicates[] = "NO DUPLICATES!";
 constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
 
-// The directory number in characters 13 to 15 of an entry: 0 when it is
-// not a number of the directory list.
-int DirNumberOf(const std::string& entry, const survey::DupDirList& dirs) {
-  if (entry.size() <= kNameWidth || entry.size() > kNameWidth + 3) return 0;
-  int n = 0;
+// The directory number from character 13 of an entry: 0 when it is not a
+// number of the directory list.
+int32_t DirNumberOf(const std::string& entry, const survey::DupDirList& dirs) {
+  if (entry.size() <= kNameWidth || entry.size() > kNameWidth + kDirDigits) return 0;
+  int64_t n = 0;
   for (size_t i = kNameWidth; i < entry.size(); ++i) {
     if (entry[i] < '0' || entry[i] > '9') return 0;
     n = n * 10 + (entry[i] - '0');
   }
-  return n >= 1 && n <= dirs.Count ? n : 0;
+  return n >= 1 && n <= dirs.Count ? static_cast<int32_t>(n) : 0;
 }
 
 // Adds the row of an entry when its directory number reads.
 void AddRow(const std::string& entry, const survey::DupDirList& dirs, DupRows& out) {
-  const int dir = DirNumberOf(entry, dirs);
+  const int32_t dir = DirNumberOf(entry, dirs);
   if (dir == 0) return;
   const std::string row = entry.substr(0, kNameWidth) + " " + dirs.Paths[dir];
-  out.rows[++out.count] = row.substr(0, kDupRowWidth);
+  survey::Slot(out.rows, ++out.count) = row.substr(0, kDupRowWidth);
 }
 
 }  // namespace
@@ -51,10 +51,11 @@ void SortDupNames(survey::DupNameList& names) {
   pc::KitSortArray(entries, [](const std::string& a, const std::string& b) { return a < b; });
 }
 
-void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out) {
+void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
+                 int32_t bound) {
   out.count = 0;
   bool matched = false;
-  for (int i = 2; i <= names.Count; ++i) {
+  for (int32_t i = 2; i <= names.Count; ++i) {
     const std::string& prev = names.entries[i - 1];
     const std::string& cur = names.entries[i];
     if (prev.compare(0, kNameWidth, cur, 0, kNameWidth) == 0) {
@@ -64,13 +65,13 @@ void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
     } else {
       matched = false;
     }
-    if (out.count >= kMaxRows) --out.count;
+    if (out.count >= bound) --out.count;
   }
 }
 
 std::string DupFileText(const DupRows& rows) {
   std::string text = "CVSU detected the following duplicate files:\r\n\r\n";
-  for (int i = 1; i <= rows.count; ++i) text += rows.rows[i] + "\r\n";
+  for (int32_t i = 1; i <= rows.count; ++i) text += rows.rows[i] + "\r\n";
   return text;
 }
 
@@ -92,21 +93,34 @@ void ShowF5Message(survey::Program& p, int bottom) {
   pc::TextBackground(p.m, c.NormalBg);
 }
 
-// The window and its menu over the rows, until Enter, Esc or F5.
-void RunWindow(survey::Program& p, DupRows& found, int shown, int bottom) {
+// The rows of the list as the menu holds them (items 1..shown).
+DupRows RowsOf(const pc::KitMenu& menu, int32_t shown) {
+  DupRows rows;
+  rows.count = shown;
+  rows.rows.assign(1, std::string());
+  rows.rows.insert(rows.rows.end(), menu.items.begin(), menu.items.begin() + shown);
+  return rows;
+}
+
+// The window and its menu over the rows, until Enter, Esc or F5.  The menu
+// takes the rows over, so that a long list is never held twice.
+void RunWindow(survey::Program& p, DupRows& found, int32_t shown, int bottom) {
   pc::KitWindow window;
   pc::KitCreateWindow(window, kWindowLeft, kWindowTop, kWindowRight, bottom, pc::frame::Single, 15,
                       0, 14, 1, 12, 12);
   pc::KitSetTitle(window, "DUPLICATES", p.su.colours.NormalFg, p.su.colours.NormalBg);
   pc::KitKeyBindings keys;
   pc::KitBindKey(keys, pc::key::F(5), pc::KitKeyAction::SelectAndEnd, false);
-  auto writeOnF5 = [&p, &found](pc::KitKeyWait& wait) {
-    if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5) WriteDuplicatesFile(p, found);
-  };
   pc::KitMenu menu;
-  const std::span<const std::string> items(found.rows.data() + 1, kDupRowCapacity);
-  pc::KitCreateMenu(menu, window, 0, 7, writeOnF5, kDupRowWidth, std::max(shown, 1),
-                    kDupRowWidth, 1, 1, items, &keys);
+  auto writeOnF5 = [&p, &menu, shown](pc::KitKeyWait& wait) {
+    if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5)
+      WriteDuplicatesFile(p, RowsOf(menu, shown));
+  };
+  pc::KitCreateMenu(menu, window, 0, 7, writeOnF5, kDupRowWidth, 0, kDupRowWidth, 1, 1, {}, &keys);
+  // The rows are no longer than an item (30 characters) already.
+  found.rows.erase(found.rows.begin());
+  found.rows.resize(static_cast<size_t>(std::max(shown, 1)));
+  menu.items = std::move(found.rows);
   pc::KitRunMenu(p.m, menu, true);
   pc::KitUnbindKey(keys, pc::key::F(5));
 }
@@ -123,8 +137,8 @@ void FindDuplicates(survey::Program& p) {
   }
   survey::ShowMainHint(p);
   DupRows found;
-  FindDupRows(p.dupNames, p.dupDirs, found);
-  const int shown = found.count;
+  FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows));
+  const int32_t shown = found.count;
   if (shown == 0) found.rows[1] = kNoDuplicates;
   const int bottom = shown >= kMaxWindowLines - 1 ? 20 : shown + 5;
   if (shown > 0) ShowF5Message(p, bottom);

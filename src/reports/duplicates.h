@@ -12,11 +12,12 @@ namespace reports {
 
 constexpr int kDupRowCapacity = 300;
 constexpr int kDupRowWidth = 30;
+constexpr int kMaxDupRows = 149;  // rows kept after every step
 
 // The rows found: rows[1..count] (row 0 unused), each the 12-character name,
 // a blank and the directory's path, cut to 30 characters.
 struct DupRows {
-  int count = 0;
+  int32_t count = 0;
   std::vector<std::string> rows = std::vector<std::string>(kDupRowCapacity + 1);
 };
 
@@ -24,9 +25,11 @@ struct DupRows {
 void SortDupNames(survey::DupNameList& names);
 
 // Walks the sorted name list and fills the rows with every entry whose name
-// equals its neighbour's.  A long list keeps at most 149 rows: once it is
-// that long, each further step drops its last row.
-void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out);
+// equals its neighbour's.  A long list keeps at most bound rows (149, or
+// every row once the limits are lifted): once it is that long, each further
+// step drops its last row.
+void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
+                 int32_t bound = kMaxDupRows);
 
 // What CVSU.DUP holds for the rows: a heading, an empty line and the rows as
 // shown, each line ended by CR LF.

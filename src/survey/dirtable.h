@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace survey {
 
 constexpr int kMaxDirs = 200;
 constexpr int kMaxNames = 4000;
+// The bound of every table once the limits are lifted: none a drive reaches.
+constexpr int32_t kNoBound = std::numeric_limits<int32_t>::max();
 constexpr int kPathWidth = 30;   // stored path texts
 constexpr int kTreeWidth = 40;   // tree texts
 constexpr int kScanPathWidth = 79;
@@ -30,9 +33,18 @@ struct DirEntry {
   int32_t FileCount = 0;      // entries directly in it that count as files
 };
 
+// Element n of a table numbered from 1, the table grown to hold it first.
+// Tables start with room for the program's own bounds; only a run with the
+// limits lifted makes them grow.
+template <class T>
+T& Slot(std::vector<T>& table, int32_t n) {
+  if (static_cast<size_t>(n) >= table.size()) table.resize(static_cast<size_t>(n) + 1);
+  return table[static_cast<size_t>(n)];
+}
+
 // Rows and paths are numbered from 1; index 0 is unused.
 struct DirTable {
-  int Count = 0;
+  int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
   std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);      // cut to 30
   std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);  // for file work
@@ -40,14 +52,14 @@ struct DirTable {
 
 // "NAME.EXT    " (12 characters) followed by the directory's number.
 struct DupNameList {
-  int Count = 0;
+  int32_t Count = 0;
   std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
 };
 
 // Paths of the directories that hold recorded files, told apart by their
 // full path; Paths holds the first 30 characters for showing.
 struct DupDirList {
-  int Count = 0;
+  int32_t Count = 0;
   std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);
   std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);
 };

@@ -127,7 +127,7 @@ bool HandleKey(ListCall& c, uint16_t word, int16_t& key, bool& escaped) {
 }  // namespace
 
 void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_t& Key,
-                 int16_t& Item, int16_t Top, int16_t Left, int16_t Count, int16_t Width,
+                 int32_t& Item, int16_t Top, int16_t Left, int32_t Count, int16_t Width,
                  int16_t Height, std::span<const std::string> Items) {
   ListCall c{m, style, Top, Left, Count, Width, Height, Items};
   c.first = Item;
@@ -148,7 +148,7 @@ void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_
       if (HandleKey(c, pc::BiosReadKey(m), Key, escaped)) break;
     }
   }
-  Item = static_cast<int16_t>(escaped ? 0 : c.first + c.bar);
+  Item = escaped ? 0 : c.first + c.bar;
   BarPos = static_cast<int16_t>((Top - 1 + c.bar) * 160 + 2 * Left - 1);
   pc::SetCursorShape(m, static_cast<uint8_t>(savedShape >> 8), static_cast<uint8_t>(savedShape));
 }
@@ -164,7 +164,7 @@ void RunList(pc::Machine& m, ListSession& s, std::span<const std::string> items,
 }
 
 void KeepPlace(ListSession& s) {
-  if (s.Item > 0) s.Item = static_cast<int16_t>(s.Item - s.HighlightLine);
+  if (s.Item > 0) s.Item -= s.HighlightLine;
 }
 
 }  // namespace survey

@@ -38,8 +38,9 @@ constexpr ListStyle kFilesList{36, true};
 // attribute byte.  Key: in the mode (0 browse, 2 draw only), out the key
 // code.  Item: in the first item shown, out the item under the bar (0 after
 // Esc).
+// Item and Count are 32-bit: a list may hold any number of rows.
 void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_t& Key,
-                 int16_t& Item, int16_t Top, int16_t Left, int16_t Count, int16_t Width,
+                 int32_t& Item, int16_t Top, int16_t Left, int32_t Count, int16_t Width,
                  int16_t Height, std::span<const std::string> Items);
 
 // One list on the screen and the place of its bar between calls, so that
@@ -47,8 +48,9 @@ void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_
 // offset arithmetic.
 struct ListSession {
   ListStyle style;
-  int16_t Top = 1, Left = 1, Width = 1, Height = 1, Count = 1;
-  int16_t Item = 1;           // in: first item shown; out: item under the bar (0 after Esc)
+  int16_t Top = 1, Left = 1, Width = 1, Height = 1;
+  int32_t Count = 1;
+  int32_t Item = 1;           // in: first item shown; out: item under the bar (0 after Esc)
   int16_t HighlightLine = 0;  // the bar's row in the window, from 0
   int16_t Key = 0;            // the key code of the last call
 };

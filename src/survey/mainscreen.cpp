@@ -12,6 +12,8 @@ namespace {
 constexpr char kTitle[] = "CAIRNVIEW-SURVEY     ";
 constexpr char kVersion[] = " V2.33";
 constexpr char kCredit[] = "by the CVSU team";  // 16 characters
+constexpr char kLiftedMark[] = "UNLIMITED";          // in columns 3-11 of row 2
+constexpr int kLiftedMarkColumn = 3;
 constexpr char kHeading1[] = "                                               % of   % of";
 constexpr char kHeading2[] = "    Directory                  Bytes   Files  total   used";
 
@@ -51,7 +53,7 @@ std::string MapRow(const DirEntry& e) {
 }
 
 void BuildMapRows(Program& p) {
-  for (int i = 1; i <= p.dirs.Count; ++i) p.MapRows[i] = MapRow(p.dirs.rows[i]);
+  for (int32_t i = 1; i <= p.dirs.Count; ++i) Slot(p.MapRows, i) = MapRow(p.dirs.rows[i]);
 }
 
 void ShowMainHint(Program& p) {
@@ -68,7 +70,8 @@ void ShowMainHint(Program& p) {
 
 namespace {
 
-// Row 1 and 2: title, version, credit, drive label, date and time.
+// Row 1 and 2: title, version, credit, drive label, date and time; under
+// the drive label, the mark of a run with the limits lifted.
 void DrawHeader(Program& p) {
   pc::Machine& m = p.m;
   const su::Colours& c = p.su.colours;
@@ -79,6 +82,10 @@ void DrawHeader(Program& p) {
   pc::Write(m, kVersion);
   pc::TextBackground(m, c.NormalBg);
   su::CentreText(p.su, kCredit, 2);
+  if (p.LimitsLifted) {
+    pc::GotoXY(m, kLiftedMarkColumn, 2);
+    pc::Write(m, kLiftedMark);
+  }
   su::WriteInverseAt(p.su, 2, 1, std::string(" Drive ") + p.SurveyDrive + " ");
   su::ShowDate(p.su, 67, 1);
   su::ShowTime(p.su, 67, 2);

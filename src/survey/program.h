@@ -15,7 +15,7 @@ namespace survey {
 
 // The values exchanged with the list on every pass of the main loop.
 struct ListState {
-  int16_t CurrentRow = 0;
+  int32_t CurrentRow = 0;
   int16_t ListKey = 0;
   int16_t HighlightLine = 0;
   int16_t BarPos = 0;
@@ -38,6 +38,7 @@ struct Program {
   std::string ShowProgramPath;
   bool PendingExtensionReturn = false;
   bool DupListSorted = false;
+  bool LimitsLifted = false;  // every table holds the whole drive
   ListState list;
   int64_t DriveTotal = 0, DriveFree = 0;  // the drive's figures as the main screen shows them
   ColourSet colours;  // all zero on a monochrome screen
@@ -46,5 +47,11 @@ struct Program {
   DupDirList dupDirs;
   std::vector<std::string> MapRows = std::vector<std::string>(kMaxDirs + 1);  // 1..Count
 };
+
+// A table's bound in this run: the program's own, or none once the limits
+// are lifted.
+inline int32_t TableBound(const Program& p, int32_t bound) {
+  return p.LimitsLifted ? kNoBound : bound;
+}
 
 }  // namespace survey

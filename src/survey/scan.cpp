@@ -76,51 +76,59 @@ std::string_view LastComponent(std::string_view path) {
 }
 
 // Makes the next row for the directory at path; returns its number.
-int AddRow(ScanState& s, std::string_view path) {
+int32_t AddRow(ScanState& s, std::string_view path) {
   DirTable& t = s.p.dirs;
-  const int n = ++t.Count;
-  t.FullPaths[n] = std::string(path);
+  const int32_t n = t.Count + 1;
+  Slot(t.FullPaths, n) = std::string(path);
+  Slot(t.Paths, n).clear();
+  DirEntry& row = Slot(t.rows, n);
+  t.Count = n;
   if (n == 1) {
-    t.rows[n].TreeText = kRootText;
+    row.TreeText = kRootText;
     return n;
   }
-  t.rows[n].TreeText = TreeTextFor(s.depth, LastComponent(path), s.hidden, false);
+  row.TreeText = TreeTextFor(s.depth, LastComponent(path), s.hidden, false);
   t.Paths[n] = Cut(path, kPathWidth);
   return n;
 }
 
-// The number of the duplicate list's entry for the directory at path,
-// added when missing; 0 when the list is full.
-int DirNumber(DupDirList& dirs, std::string_view path) {
-  for (int i = 1; i <= dirs.Count; ++i)
-    if (dirs.FullPaths[i] == path) return i;
-  if (dirs.Count >= kMaxDirs) return 0;
-  const int n = ++dirs.Count;
-  dirs.FullPaths[n] = std::string(path);
-  dirs.Paths[n] = Cut(path, kPathWidth);
-  return n;
-}
-
-// Records a file's name with its directory's number for the duplicate
-// finder, while the name list has room.
-void RecordName(ScanState& s, std::string_view path, const std::string& name) {
-  DupNameList& names = s.p.dupNames;
-  if (name == "." || name == ".." || !(name > " ") || names.Count >= kMaxNames) return;
-  const int dir = DirNumber(s.p.dupDirs, path);
-  if (dir == 0) return;
-  std::string entry = Cut(name, kNameWidth);
-  entry.resize(kNameWidth, ' ');
-  names.entries[++names.Count] = entry + std::to_string(dir);
-}
-
-// The running totals of one directory's listing, the error that ended it
-// and whether it gave any entry at all.
+// The running totals of one directory's listing, the error that ended it,
+// whether it gave any entry at all, and the directory's number in the
+// duplicate list (0 until a name of it is recorded).
 struct Totals {
   int64_t bytes = 0;
   int32_t files = 0;
   uint16_t error = pc::doserr::NoMoreFiles;
   bool started = false;
+  int32_t dupDir = 0;
 };
+
+// The directory at path as a new entry of the duplicate list; 0 when the
+// list already holds bound entries.  Each directory is listed once, so its
+// listing keeps the number it was given.
+int32_t AddDupDir(DupDirList& dirs, std::string_view path, int32_t bound) {
+  if (dirs.Count >= bound) return 0;
+  const int32_t n = dirs.Count + 1;
+  Slot(dirs.FullPaths, n) = std::string(path);
+  Slot(dirs.Paths, n) = Cut(path, kPathWidth);
+  dirs.Count = n;
+  return n;
+}
+
+// Records a file's name with its directory's number for the duplicate
+// finder, while the name list has room.
+void RecordName(ScanState& s, std::string_view path, const std::string& name, Totals& totals) {
+  DupNameList& names = s.p.dupNames;
+  if (name == "." || name == ".." || !(name > " ") ||
+      names.Count >= TableBound(s.p, kMaxNames))
+    return;
+  if (totals.dupDir == 0) totals.dupDir = AddDupDir(s.p.dupDirs, path, TableBound(s.p, kMaxDirs));
+  const int32_t dir = totals.dupDir;
+  if (dir == 0) return;
+  std::string entry = Cut(name, kNameWidth);
+  entry.resize(kNameWidth, ' ');
+  Slot(names.entries, ++names.Count) = entry + std::to_string(dir);
+}
 
 // a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
 // sparse files can claim more bytes together than 64 bits can count.
@@ -142,7 +150,7 @@ void HandleEntry(ScanState& s, std::string_view path, const pc::SearchRec& rec, 
   }
   if (rec.attr == kSkippedLabel) return;
   totals.bytes = SaturatingAdd(totals.bytes, rec.size);
-  RecordName(s, path, rec.name);
+  RecordName(s, path, rec.name, totals);
   if (!isSubdir) ++totals.files;
 }
 
@@ -182,7 +190,7 @@ void FinishRow(DirEntry& row, const Totals& totals) {
 // memory ends the scan; the root that gave no entry at all keeps its error
 // for start-up to report; any other directory is marked and counted.  The
 // row's level was taken before the mark, which may cut into its text.
-void NoteFailure(ScanState& s, int n, std::string_view path, bool hidden, uint16_t error,
+void NoteFailure(ScanState& s, int32_t n, std::string_view path, bool hidden, uint16_t error,
                  bool started) {
   if (error == pc::doserr::NotEnoughMemory) throw std::bad_alloc();
   if (n == 1 && !started) {
@@ -201,13 +209,13 @@ void NoteFailure(ScanState& s, int n, std::string_view path, bool hidden, uint16
 void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
                    uint16_t attributes) {
   ShowProgress(s.p.m, path.substr(0, kScanPathWidth));
-  if (s.p.dirs.Count >= kMaxDirs) {
+  if (s.p.dirs.Count >= TableBound(s.p, kMaxDirs)) {
     pc::Window(s.p.m, 1, 1, pc::kCols, pc::kRows);
     su::ShowHintLine(s.p.su, "Too many directories...hit enter for partial MAP");
     return;
   }
   const bool hidden = s.hidden;
-  const int n = AddRow(s, path);
+  const int32_t n = AddRow(s, path);
   MarkProgress(s.p.m);
   ++s.depth;
   const Totals totals = ListDirectory(s, path, mask, attributes);
@@ -222,8 +230,8 @@ void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
 // rows together pass the 64-bit range.
 void ComputePercentages(DirTable& table, int64_t driveSize) {
   double used = 0;
-  for (int i = 1; i <= table.Count; ++i) used += static_cast<double>(table.rows[i].Bytes);
-  for (int i = 1; i <= table.Count; ++i) {
+  for (int32_t i = 1; i <= table.Count; ++i) used += static_cast<double>(table.rows[i].Bytes);
+  for (int32_t i = 1; i <= table.Count; ++i) {
     DirEntry& row = table.rows[i];
     const double bytes = static_cast<double>(row.Bytes);
     row.PercentOfTotal = driveSize == 0 ? 0 : bytes / static_cast<double>(driveSize) * 100;
@@ -247,7 +255,7 @@ void ReplaceAt(std::string& text, size_t pos, char from, char to) {
 // Corners where the next row climbs back, and before a last row that is
 // deeper than the one above it.
 void CornerLastSiblings(DirTable& t) {
-  for (int i = 1; i <= t.Count - 1; ++i) {
+  for (int32_t i = 1; i <= t.Count - 1; ++i) {
     const uint8_t here = t.rows[i].Level, next = t.rows[i + 1].Level;
     if (next < here || (next > here && i == t.Count - 1)) CornerConnector(t.rows[i]);
   }
@@ -263,11 +271,11 @@ void CloseLastRow(DirTable& t) {
 
 // Clears column 2 below the root's last directory and gives it a corner.
 void CloseRootColumn(DirTable& t) {
-  int last = 0;
-  for (int i = 1; i <= t.Count; ++i)
+  int32_t last = 0;
+  for (int32_t i = 1; i <= t.Count; ++i)
     if (t.rows[i].Level == 2) last = i;
   if (last == 0 || last >= t.Count) return;
-  for (int i = t.Count - 1; i >= last; --i)
+  for (int32_t i = t.Count - 1; i >= last; --i)
     if (t.rows[i].TreeText.size() >= 2) t.rows[i].TreeText[1] = ' ';
   t.rows[last].TreeText[1] = kCorner;
 }

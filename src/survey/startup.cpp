@@ -20,6 +20,8 @@ namespace survey {
 namespace {
 
 constexpr int64_t kMemoryNeeded = 3036;
+constexpr char kAllOption[] = "--all";
+constexpr char kLimitsNone[] = "none";
 constexpr int16_t kKeyEsc = listkey::Esc, kKeyEnter = listkey::Enter, kKeyF1 = listkey::F1,
                   kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4;
 
@@ -129,7 +131,7 @@ void ScanDrive(Program& p, DirLister& lister) {
   WalkDrive(p, s);
   StopUnlessRootListed(p, s.rootError);
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
-  if (p.dirs.Count >= kMaxDirs)
+  if (p.dirs.Count >= TableBound(p, kMaxDirs))
     ScanNotice(p, "Too many files - not all will be considered - hit ENTER");
   if (s.unreadable > 0) ScanNotice(p, UnreadableNotice(s.unreadable));
   int64_t total = 0, free = 0;
@@ -165,8 +167,7 @@ void CallList(Program& p) {
   s.ListKey = p.PendingExtensionReturn ? 2 : 0;
   s.BarPos = s.HighlightLine;
   pc::SetCursorPos(p.m, 1, 1);
-  const auto count = static_cast<int16_t>(p.dirs.Count);
-  ListBrowser(p.m, kMapList, s.BarPos, s.ListKey, s.CurrentRow, kMapTop, kMapLeft, count,
+  ListBrowser(p.m, kMapList, s.BarPos, s.ListKey, s.CurrentRow, kMapTop, kMapLeft, p.dirs.Count,
               kMapWidth, static_cast<int16_t>(MapLines(p.dirs)),
               std::span<const std::string>(p.MapRows.data() + 1, p.dirs.Count));
   s.HighlightLine = static_cast<int16_t>((s.BarPos - FirstBarOffset(kMapTop, kMapLeft)) / 160);
@@ -221,14 +222,32 @@ void ChooseDrive(Program& p, const std::vector<std::string>& args) {
   if (!pc::KitDriveReady(p.m.dos, letter)) p.SurveyDrive = p.StartDrive;
 }
 
+LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* setting) {
+  LimitsChoice choice;
+  auto rest = args.begin();
+  if (rest != args.end() && *rest == kAllOption) {
+    choice.lifted = true;
+    ++rest;
+  }
+  choice.args.assign(rest, args.end());
+  const std::string value = setting ? setting : "";
+  if (value == kLimitsNone) choice.lifted = true;
+  else if (!value.empty())
+    choice.error = "CVSU_LIMITS: unknown value " + Printable(value) + " (want none)";
+  return choice;
+}
+
 void StartUp(Program& p, const std::vector<std::string>& args) {
+  const LimitsChoice limits = ChooseLimits(args, std::getenv("CVSU_LIMITS"));
+  if (!limits.error.empty()) pc::Exit(p.m, 2, limits.error);
+  p.LimitsLifted = limits.lifted;
   SaveUserScreen(p);
   p.MonochromeScreen = p.m.crtcPort != pc::kColourCrtc;
   pc::KitSearchPath(p.m.dos, p.m.pathVariable, "show.com", p.ShowProgramPath);
   DrawTitleScreen(p);
   LoadColours(p);
   NoteStartDrive(p);
-  ChooseDrive(p, args);
+  ChooseDrive(p, limits.args);
   DosLister lister(p.m.dos);
   ScanDrive(p, lister);
   BuildMapRows(p);
@@ -243,7 +262,7 @@ void MainLoop(Program& p, const MainCommands& commands) {
   do {
     CallList(p);
     Dispatch(p, commands);
-    if (s.CurrentRow > 0) s.CurrentRow = static_cast<int16_t>(s.CurrentRow - s.HighlightLine);
+    if (s.CurrentRow > 0) s.CurrentRow -= s.HighlightLine;
   } while (!(s.ListKey == kKeyEsc && s.CurrentRow == 0));
 }
 

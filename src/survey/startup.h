@@ -37,7 +37,19 @@ int64_t LargestFreeBlock(int64_t want);
 // below the 3,036 bytes the program needs; returns otherwise.
 void CheckMemory(pc::Machine& m, int64_t largest);
 
-// Start-up up to the main screen: screen saved, title, colour record, drive
+// What the command line and the CVSU_LIMITS setting ask of the tables: the
+// limits lifted by a first argument "--all" (taken off the arguments) or by
+// the setting "none"; any other value of the setting is an error for the
+// message that ends the program.
+struct LimitsChoice {
+  bool lifted = false;
+  std::vector<std::string> args;  // the arguments without "--all"
+  std::string error;
+};
+LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* setting);
+
+// Start-up up to the main screen: the limits chosen (or the program ended
+// on a bad setting), screen saved, title, colour record, drive
 // choice, scan, post-passes, map rows, wait flag and main screen.
 void StartUp(Program& p, const std::vector<std::string>& args);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "report_fixture.h"
 
 namespace {
@@ -101,6 +103,27 @@ TEST(DupRows, ALongListKeepsAtMost149Rows) {
   EXPECT_EQ(same(200, true).size(), 148u);
   const auto rows = same(200, false);
   EXPECT_EQ(rows.front(), "SAME.TXT     C:\\D1");
+}
+
+// Without a bound every duplicate makes its row, directory numbers of any
+// width included: one name in each of 1,200 directories gives 1,200 rows,
+// one per directory.
+TEST(DupRows, WithoutABoundEveryRowIsKept) {
+  survey::DupDirList dirs;
+  survey::DupNameList names;
+  for (int32_t i = 1; i <= 1200; ++i) {
+    survey::Slot(dirs.FullPaths, i) = "C:\\D" + std::to_string(i);
+    survey::Slot(dirs.Paths, i) = dirs.FullPaths[i];
+    survey::Slot(names.entries, i) = Entry("SAME.TXT", i);
+  }
+  dirs.Count = names.Count = 1200;
+  reports::SortDupNames(names);
+  reports::DupRows rows;
+  reports::FindDupRows(names, dirs, rows, survey::kNoBound);
+  ASSERT_EQ(rows.count, 1200);
+  std::set<std::string> distinct(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
+  EXPECT_EQ(distinct.size(), 1200u);
+  EXPECT_TRUE(distinct.count("SAME.TXT     C:\\D1200"));
 }
 
 TEST(DupFile, HeadingThenTheRowsAsShown) {

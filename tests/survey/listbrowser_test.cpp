@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "fake_backend.h"
@@ -18,7 +20,8 @@ constexpr int16_t kTop = 6, kLeft = 11, kWidth = 10, kHeight = 5;
 constexpr uint8_t kNormal = 0x1E;
 
 struct Outcome {
-  int16_t key = -1, item = -1, barPos = -1;
+  int16_t key = -1, barPos = -1;
+  int32_t item = -1;
   int bar = -1;    // window row with the highlight
   int first = -1;  // item shown on the window's first row
   char up = '?', down = '?';
@@ -40,7 +43,7 @@ char Indicator(pc::Machine& m, int row) {
 }
 
 // Clears the window in the list's colours, as the callers do, and runs one call.
-Outcome RunList(int count, int16_t item, int16_t bar, int16_t mode, std::vector<uint16_t> keys,
+Outcome RunList(int count, int32_t item, int16_t bar, int16_t mode, std::vector<uint16_t> keys,
             const survey::ListStyle& style = survey::kMapList, bool mono = false) {
   auto t = MakeTestMachine(std::move(keys), mono);
   pc::Machine& m = t.m();
@@ -53,7 +56,7 @@ Outcome RunList(int count, int16_t item, int16_t bar, int16_t mode, std::vector<
   o.key = mode;
   o.item = item;
   o.barPos = bar;
-  survey::ListBrowser(m, style, o.barPos, o.key, o.item, kTop, kLeft, static_cast<int16_t>(count),
+  survey::ListBrowser(m, style, o.barPos, o.key, o.item, kTop, kLeft, count,
                       kWidth, height, items);
   for (int r = 0; r < height; ++r)
     if (m.screen.Attr(kLeft, kTop + r) != normal) o.bar = r;
@@ -120,6 +123,74 @@ TEST(ListBrowser, KeySequences) {
   }
 }
 
+// Lists past the 16-bit range: the items are numbered in their first six
+// characters so that the first row shown reads back.
+struct LongOutcome {
+  int16_t key = -1, barPos = -1;
+  int32_t item = -1;
+  int first = -1;
+  char up = '?', down = '?';
+};
+
+LongOutcome RunLongList(int32_t count, int32_t item, int16_t bar, std::vector<uint16_t> keys) {
+  static const std::vector<std::string> items = [] {
+    std::vector<std::string> all;
+    for (int i = 1; i <= 100000; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%06d    ", i);
+      all.emplace_back(buf);
+    }
+    return all;
+  }();
+  auto t = MakeTestMachine(std::move(keys));
+  pc::Machine& m = t.m();
+  LongOutcome o;
+  o.key = 0;
+  o.item = item;
+  o.barPos = bar;
+  survey::ListBrowser(m, survey::kMapList, o.barPos, o.key, o.item, kTop, kLeft, count, kWidth,
+                      kHeight, std::span<const std::string>(items.data(), count));
+  std::string digits;
+  for (int c = 0; c < 6; ++c) digits += static_cast<char>(m.screen.Char(kLeft + c, kTop));
+  o.first = std::atoi(digits.c_str());
+  o.up = Indicator(m, kTop);
+  o.down = Indicator(m, kTop + kHeight - 1);
+  EXPECT_EQ(t.backend->KeysLeft(), 0u);
+  return o;
+}
+
+TEST(ListBrowser, LongListsKeepTheirEdges) {
+  struct LongCase {
+    const char* name;
+    int32_t item;
+    int16_t bar;
+    std::vector<uint16_t> keys;
+    int32_t wantItem;  // from the end of the list: count - wantItem
+    int wantFirst;     // likewise, for the first row shown
+    char wantUp, wantDown;
+  };
+  const std::vector<LongCase> cases = {
+      {"end", 1, 0, {End, Enter}, 0, 4, '^', ' '},
+      {"down past the end", 1, 0, {End, Down, Down, Enter}, 0, 4, '^', ' '},
+      {"up from the end scrolls back one", 1, 0, {End, Up, Up, Up, Up, Up, Enter}, 5, 5, '^', 'v'},
+      {"pgdn onto the last page", -5, 0, {PgDn, Enter}, 0, 4, '^', ' '},
+      {"pgup from the end", 1, 0, {End, PgUp, Enter}, 9, 9, '^', 'v'},
+      {"came back on the last page", -4, 4, {Up, Enter}, 1, 4, ' ', 'v'},
+      {"home from the end", 1, 0, {End, Home, Enter}, -1, -1, ' ', 'v'},
+  };
+  for (const int32_t count : {32767, 32768, 100000}) {
+    for (const LongCase& c : cases) {
+      SCOPED_TRACE(std::to_string(count) + " rows: " + c.name);
+      const int32_t item = c.item < 0 ? count + c.item : c.item;
+      const LongOutcome o = RunLongList(count, item, c.bar, c.keys);
+      EXPECT_EQ(o.item, c.wantItem < 0 ? 1 : count - c.wantItem);
+      EXPECT_EQ(o.first, c.wantFirst < 0 ? 1 : count - c.wantFirst);
+      EXPECT_EQ(o.up, c.wantUp);
+      EXPECT_EQ(o.down, c.wantDown);
+    }
+  }
+}
+
 TEST(ListBrowser, FilesWindowReportsScanCodes) {
   EXPECT_EQ(RunList(30, 1, 0, 0, {Del}, survey::kFilesList).key, 83);
   EXPECT_EQ(RunList(30, 1, 0, 0, {ForChar('y')}, survey::kFilesList).key, 0x15);
@@ -133,7 +204,8 @@ TEST(ListBrowser, BarColoursAndCursor) {
     for (int col = 1; col <= 80; ++col) m.screen.Attr(col, row) = kNormal;
   pc::SetCursorShape(m, 6, 7);
   const auto items = MakeItems(30);
-  int16_t bar = 0, key = 0, item = 1;
+  int16_t bar = 0, key = 0;
+  int32_t item = 1;
   survey::ListBrowser(m, survey::kMapList, bar, key, item, kTop, kLeft, 30, kWidth, kHeight, items);
   EXPECT_EQ(m.screen.Attr(kLeft, kTop), kNormal);            // old row back to normal
   EXPECT_EQ(m.screen.Attr(kLeft + 9, kTop + 1), 0x69);       // 1E swapped, bright, no blink
@@ -147,7 +219,8 @@ TEST(ListBrowser, MonochromeBarIsInverse) {
   EXPECT_EQ(o.bar, 1);
   auto t = MakeTestMachine({Enter}, true);
   const auto items = MakeItems(30);
-  int16_t bar = 0, key = 0, item = 1;
+  int16_t bar = 0, key = 0;
+  int32_t item = 1;
   survey::ListBrowser(t.m(), survey::kMapList, bar, key, item, kTop, kLeft, 30, kWidth, kHeight, items);
   EXPECT_EQ(t.m().screen.Attr(kLeft, kTop), 0x70);
 }
