@@ -8,7 +8,7 @@ constexpr char kVersionLine[] = "cvsu 2.33\n";
 constexpr char kUsage[] =
     "cvsu 2.33 - shows where the space on a drive went\n"
     "\n"
-    "Usage: cvsu [drive]\n"
+    "Usage: cvsu [--all] [drive]\n"
     "       cvsu --help | --version\n"
     "\n"
     "Scans the drive (without one, the directory cvsu was started in, as C:)\n"
@@ -27,6 +27,8 @@ constexpr char kUsage[] =
     "  CVSU_DRIVES   further drives, e.g. \"D=/mnt/usb;E=/srv/data\" (Z: is /)\n"
     "  CVSU_ADAPTER  mono for a monochrome screen; vga (default), ega or cga\n"
     "  NO_COLOR      when set, a monochrome screen\n"
+    "  CVSU_LIMITS   none lifts the 1990 table bounds (200 directories, 4,000\n"
+    "                names, 250 extensions, 400 files), as --all does\n"
     "Viewer: an executable named show (or show.com) in a directory of PATH; it\n"
     "gets the file's path as its argument.\n"
     "Colours: run cvsucol in the directory that holds cvsu.  See cvsu(1).\n";
