@@ -56,7 +56,14 @@ std::string PathOfRow(const Details& d, int32_t item) {
   return d.p.dirs.FullPaths[d.row] + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
 }
 
-// Writes at (16, 5) over the start of a failure message and waits for Enter.
+// Puts a failure message on the dialog's second line, over the answered
+// question, so that the prompt below it leaves the reason readable.
+void ShowFailure(survey::Program& p, const std::string& message) {
+  pc::GotoXY(p.m, 16, 4);
+  pc::Write(p.m, su::LeftFilled(message, kDialogWidth));
+}
+
+// Writes the prompt on the dialog's third line and waits for Enter.
 void PromptOverMessage(survey::Program& p, std::string_view prompt) {
   pc::GotoXY(p.m, 16, 5);
   pc::WriteLn(p.m, prompt);
@@ -74,12 +81,12 @@ void DeleteAndTell(Details& d, const std::string& path) {
   } else if (r == pc::doserr::AccessDenied) {
     su::Tone(p.su, kFailedHz, kFailedMs);
     const std::string_view tail = " is read only - DELETE FAILED!";
-    pc::WriteLn(p.m, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
+    ShowFailure(p, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
     PromptOverMessage(p, "Hit enter to continue...              ");
   } else {
     su::Tone(p.su, kFailedHz, kFailedMs);
     const std::string head = "Unable to delete ", tail = " error code " + su::IntToGroupedText(r);
-    pc::WriteLn(p.m, head + ShortenedPath(path, kDialogWidth - head.size() - tail.size()) + tail);
+    ShowFailure(p, head + ShortenedPath(path, kDialogWidth - head.size() - tail.size()) + tail);
     PromptOverMessage(p, std::string(20, ' '));
   }
   pc::Delay(p.m, kMessagePause);
