@@ -10,7 +10,8 @@
 # Targets: ahead of every peer on every tree in wall time; peak memory below
 # every peer that keeps the tree in memory (ncdu, gdu).  Each target is
 # reported met or missed; a miss does not fail the run, a program that fails
-# does.  gdu is installed with apt-get for this benchmark when it is missing
+# does.  cvsu's map holds 200 directories, so on a tree with more (the copy
+# of /usr/share) it reads only part: those figures are shown, not judged.  gdu is installed with apt-get for this benchmark when it is missing
 # and this user may install packages; nothing else here needs it.
 set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
@@ -174,9 +175,12 @@ for tree in "${trees[@]}"; do
       "$(awk -v w="$wall" -v d="$du_wall" 'BEGIN { if (d + 0 > 0) printf "%.2f", w / d; else print "-" }')" \
       "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
   done
-  note=""
-  [ "$ndirs" -gt 200 ] && note=" (cvsu read 200 of its $ndirs directories: the map's limit)"
-  verdicts+=("$(verdict "$tree")$note")
+  # A partial survey beats nobody: its figures are shown but not judged.
+  if [ "$ndirs" -gt 200 ]; then
+    verdicts+=("$tree: not comparable: cvsu read 200 of its $ndirs directories (the map's limit)")
+  else
+    verdicts+=("$(verdict "$tree")")
+  fi
 done
 for tool in gdu dua diskus; do
   [ "${state[$tool]}" = ok ] || printf '%-10s %-7s %s\n' "" "$tool" "${state[$tool]}"
