@@ -2,13 +2,11 @@
 // headless, then in a real terminal (tmux at 80x25).  The copy shows the
 // chosen colours at its next start, and the defaults after F3.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "colourcfg_runs.h"
 #include "survey/colourrecord.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -114,51 +113,13 @@ TEST(EndToEnd, ConfiguratorHasNoRecordAndHelpTouchesNothing) {
   EXPECT_TRUE(ReadFile(copy) == ReadFile(kCvsu));
 }
 
-// A tmux server of its own, ended with the test.
-class Tmux {
- public:
-  Tmux() : socket_("cvsucol-e2e-" + std::to_string(getpid())) {}
-  ~Tmux() { Run("kill-server"); }
-
-  std::string Run(const std::string& args) {
-    std::string out;
-    const std::string cmd = "tmux -L " + socket_ + " " + args + " 2>/dev/null";
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-      std::array<char, 4096> buf;
-      size_t n;
-      while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-      pclose(f);
-    }
-    return out;
-  }
-  void Keys(const std::string& keys) { Run("send-keys -t col " + keys); }
-  void Type(const std::string& line) { Run("send-keys -t col -l '" + line + "'"); Keys("Enter"); }
-
-  // Waits (a generous deadline, for failure only) until the pane shows text.
-  bool WaitFor(const std::string& text, bool present = true) {
-    for (int i = 0; i < 400; ++i) {
-      last = Run("capture-pane -p -t col");
-      if ((last.find(text) != std::string::npos) == present) return true;
-      usleep(25000);
-    }
-    return false;
-  }
-
-  std::string last;
-
- private:
-  std::string socket_;
-};
-
 TEST(EndToEnd, FullRunInTmux) {
   if (!Built()) GTEST_SKIP() << "the programs are not built";
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  if (!testing_support::TmuxSession::Available()) GTEST_SKIP() << "no tmux";
   testing_support::TempDir bin;
   const std::string copy = CopyOfCvsu(bin.path());
-  Tmux t;
-  t.Run("new-session -d -s col -x 80 -y 25 -c " + bin.path() +
-        " 'env PS1=\"$ \" bash --norc --noprofile'");
-  ASSERT_TRUE(t.WaitFor("$")) << t.last;
+  testing_support::TmuxSession t("colourcfg");
+  ASSERT_TRUE(t.StartShell(bin.path())) << t.last;
   t.Type(kCvsucol);
   ASSERT_TRUE(t.WaitFor("CVSU 2.31 Color Configuration Screen")) << t.last;
   ASSERT_TRUE(t.WaitFor("Main Screen Color Selection")) << t.last;

@@ -27,9 +27,7 @@ TEST(EndToEnd, ViewerGetsTheTerminalAndTheFilesHostPath) {
   ASSERT_EQ(symlink((real.path() + "/viewer").c_str(), (bin.path() + "/show").c_str()), 0);
 
   testing_support::TmuxSession t("details");
-  t.Run("new-session -d -s s -x 80 -y 25 -c " + tree.path() +
-        " 'env PS1=\"$ \" PATH=" + bin.path() + ":/usr/bin:/bin bash --norc --noprofile'");
-  ASSERT_TRUE(t.WaitFor("$")) << t.last;
+  ASSERT_TRUE(t.StartShell(tree.path(), "PATH=" + bin.path() + ":/usr/bin:/bin")) << t.last;
   t.Type(survey_runs::CvsuPath());
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");

@@ -49,9 +49,7 @@ TEST(EndToEnd, AllOptionMapsTheWholeTree) {
   tree.Dir("zzzzlast");
 
   testing_support::TmuxSession t("limits");
-  t.Run("new-session -d -s s -x 80 -y 25 -c " + tree.path() +
-        " 'env PS1=\"$ \" bash --norc --noprofile'");
-  ASSERT_TRUE(t.WaitFor("$")) << t.last;
+  ASSERT_TRUE(t.StartShell(tree.path())) << t.last;
   t.Type(survey_runs::CvsuPath() + " --all");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   EXPECT_EQ(t.last.find("Too many"), std::string::npos) << t.last;

@@ -1,12 +1,16 @@
-// A tmux server of its own at 80x25 for end-to-end runs of the built
-// programs in a real terminal; ended with the object.
+// A tmux server of its own (no configuration file read) with one session,
+// for end-to-end runs of the built programs in a real terminal; ended with
+// the object.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -21,9 +25,11 @@ class TmuxSession {
 
   static bool Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
+  // Runs a tmux command on this server (args as a shell would split them)
+  // and returns what it printed.
   std::string Run(const std::string& args) {
     std::string out;
-    const std::string cmd = "tmux -L " + socket_ + " " + args + " 2>/dev/null";
+    const std::string cmd = "tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
     if (FILE* f = popen(cmd.c_str(), "r")) {
       std::array<char, 4096> buf;
       size_t n;
@@ -32,29 +38,84 @@ class TmuxSession {
     }
     return out;
   }
+
+  // Opens the session's pane at cols x rows running command (a shell
+  // command line without single quotes), in dir unless dir is empty.
+  void Start(const std::string& dir, const std::string& command, int cols = 80, int rows = 25) {
+    Run("new-session -d -s s -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+        (dir.empty() ? "" : " -c " + dir) + " '" + command + "'");
+  }
+  // Opens the pane on a plain bash in dir with a "$ " prompt and the
+  // variables of env ("NAME=value ..."), and waits for the prompt.
+  bool StartShell(const std::string& dir, const std::string& env = "") {
+    Start(dir, "env PS1=\"$ \" " + (env.empty() ? "" : env + " ") + "bash --norc --noprofile");
+    return WaitFor("$");
+  }
+
   void Keys(const std::string& keys) { Run("send-keys -t s " + keys); }
+  // Types line as it stands, then Enter.
   void Type(const std::string& line) {
     Run("send-keys -t s -l '" + line + "'");
     Keys("Enter");
   }
+  void Resize(int cols, int rows) {
+    Run("resize-window -t s -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  }
+
   std::string Screen() { return Run("capture-pane -p -t s"); }
   // The pane's text with its colours as escape sequences.
   std::string Colours() { return Run("capture-pane -e -p -t s"); }
 
-  // Waits (a generous deadline, reached only on failure) until the pane
-  // shows text, or no longer shows it; the last screen is kept in last.
-  bool WaitFor(const std::string& text, bool present = true) {
+  // Waits (a generous deadline, reached only on failure) until done holds
+  // for the pane's text, or with colours its coloured capture; the last
+  // capture is kept in last.
+  bool WaitUntil(const std::function<bool(const std::string&)>& done, bool colours = false) {
     for (int i = 0; i < 400; ++i) {
-      last = Screen();
-      if ((last.find(text) != std::string::npos) == present) return true;
+      last = colours ? Colours() : Screen();
+      if (done(last)) return true;
       usleep(25000);
     }
     return false;
+  }
+  // Waits until the pane shows text, or no longer shows it.
+  bool WaitFor(const std::string& text, bool present = true) { return Wait(text, present, false); }
+  // The same on the coloured capture (text may hold escape sequences).
+  bool WaitForColours(const std::string& text, bool present = true) {
+    return Wait(text, present, true);
+  }
+
+  // The coloured capture once the pane has stopped changing (two captures
+  // pauseMs apart alike, or about a hundred tries); also kept in last.
+  std::string Settled(int pauseMs = 50) {
+    std::string before = Colours();
+    for (int i = 0; i < 100; ++i) {
+      usleep(static_cast<useconds_t>(pauseMs) * 1000);
+      last = Colours();
+      if (last == before) break;
+      before = last;
+    }
+    return last;
+  }
+
+  // The program the pane's shell runs (its one child), or 0.
+  pid_t Program() {
+    const std::string shell = Run("display-message -p -t s '#{pane_pid}'");
+    const std::string p = std::to_string(std::atoi(shell.c_str()));
+    std::ifstream children("/proc/" + p + "/task/" + p + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
   }
 
   std::string last;
 
  private:
+  bool Wait(const std::string& text, bool present, bool colours) {
+    return WaitUntil(
+        [&](const std::string& s) { return (s.find(text) != std::string::npos) == present; },
+        colours);
+  }
+
   std::string socket_;
 };
 

@@ -3,86 +3,28 @@
 // back after Esc; what ends the program stays on the shell; standard output
 // on a file.
 #include <signal.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <string>
 
 #include "survey/startup.h"
 #include "survey_runs.h"
+#include "tmux_session.h"
 
 namespace {
 
-// A tmux server of its own, ended with the test.
-class Tmux {
- public:
-  Tmux() : socket_("cvsu-e2e-" + std::to_string(getpid())) {}
-  ~Tmux() { Run("kill-server"); }
-
-  std::string Run(const std::string& args) {
-    std::string out;
-    const std::string cmd = "tmux -L " + socket_ + " " + args + " 2>/dev/null";
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-      std::array<char, 4096> buf;
-      size_t n;
-      while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-      pclose(f);
-    }
-    return out;
-  }
-  void Keys(const std::string& keys) { Run("send-keys -t e2e " + keys); }
-  void Type(const std::string& line) { Run("send-keys -t e2e -l '" + line + "'"); Keys("Enter"); }
-  std::string Screen() { return Run("capture-pane -p -t e2e"); }
-
-  // Waits (up to a generous deadline, for failure only) until the pane
-  // shows text; the last screen is kept for the message.
-  bool WaitFor(const std::string& text, bool present = true) {
-    for (int i = 0; i < 400; ++i) {
-      last = Screen();
-      if ((last.find(text) != std::string::npos) == present) return true;
-      usleep(25000);
-    }
-    return false;
-  }
-
-  std::string last;
-
- private:
-  std::string socket_;
-};
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// The one child process of pid (the program a shell runs), or 0.
-pid_t ChildOf(pid_t pid) {
-  const std::string p = std::to_string(pid);
-  std::ifstream children("/proc/" + p + "/task/" + p + "/children");
-  pid_t child = 0;
-  children >> child;
-  return child;
-}
-
-// A shell in tmux at 80x25 in dir, with a "$ " prompt, ready for commands.
-void StartShell(Tmux& t, const std::string& dir) {
-  t.Run("new-session -d -s e2e -x 80 -y 25 -c " + dir +
-        " 'env PS1=\"$ \" bash --norc --noprofile'");
-  ASSERT_TRUE(t.WaitFor("$")) << t.last;
-}
+using testing_support::TmuxSession;
 
 TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempDir tree, other;
   for (int i = 1; i <= 30; ++i) tree.Dir("DIR" + std::to_string(100 + i));
   tree.File("DIR101/A.TXT", 1234);
   other.Dir("ONDRIVED");
-  Tmux t;
-  StartShell(t, tree.path());
+  TmuxSession t("e2e");
+  ASSERT_TRUE(t.StartShell(tree.path())) << t.last;
   t.Type("echo SHELL-MARKER-$((6*7))");
   ASSERT_TRUE(t.WaitFor("SHELL-MARKER-42")) << t.last;
   const std::string cvsu = survey_runs::CvsuPath();
@@ -143,12 +85,12 @@ TEST(EndToEnd, StopMessagesGoToStandardError) {
 // After the terminal is given back, the message that ended the program
 // stands on the shell's screen.
 TEST(EndToEnd, IllegalColourSetShowsOnTheShell) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempDir tree, bin;
   tree.Dir("SOMEDIR");
   const std::string copy = survey_runs::PatchedCopy(bin.path(), "110301150414131504001414A1");
-  Tmux t;
-  StartShell(t, tree.path());
+  TmuxSession t("e2e");
+  ASSERT_TRUE(t.StartShell(tree.path())) << t.last;
   t.Type(copy + "; echo CVSU-EXIT=$?");
   ASSERT_TRUE(t.WaitFor("CVSU-EXIT=0")) << t.last;
   EXPECT_NE(t.last.find("illegal colorset"), std::string::npos) << t.last;
@@ -158,13 +100,13 @@ TEST(EndToEnd, IllegalColourSetShowsOnTheShell) {
 // Standard output on a file: the program draws on the terminal all the
 // same, leaves the file empty, and a signal still gives the shell back.
 TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TempDir tree, out;
   tree.Dir("SOMEDIR");
   const std::string file = out.path() + "/screen.txt";
   const std::string cvsu = survey_runs::CvsuPath();
-  Tmux t;
-  StartShell(t, tree.path());
+  TmuxSession t("e2e");
+  ASSERT_TRUE(t.StartShell(tree.path())) << t.last;
   t.Type(cvsu + " >" + file + "; echo CVSU-EXIT=$?");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");
@@ -175,8 +117,7 @@ TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
 
   t.Type("clear; " + cvsu + " >&-; echo CVSU-EXIT=$?; stty -a");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
-  const std::string shell = t.Run("display-message -p -t e2e '#{pane_pid}'");
-  const pid_t program = ChildOf(std::atoi(shell.c_str()));
+  const pid_t program = t.Program();
   ASSERT_GT(program, 0);
   kill(program, SIGUSR1);
   ASSERT_TRUE(t.WaitFor("CVSU-EXIT=138")) << t.last;

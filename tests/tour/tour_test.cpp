@@ -86,9 +86,9 @@ class Tour {
                                          << "/.' '" << drive.path() << "'\ncd '" << drive.path()
                                          << "'\necho $$ > '" << ctl.path() << "/pid'\n"
                                          << "PS1='$ ' exec bash --norc --noprofile\n";
-    t.Run("new-session -d -s s -x 80 -y 25 -c " + ctl.path() + " 'env PATH=" + bin.path() +
-          ":/usr/bin:/bin TERM=screen-256color CVSU_CLOCK=\"1991-05-23 21:05\" unshare -rm bash " +
-          ctl.path() + "/start'");
+    t.Start(ctl.path(), "env PATH=" + bin.path() +
+                            ":/usr/bin:/bin TERM=screen-256color CVSU_CLOCK=\"1991-05-23 21:05\" "
+                            "unshare -rm bash " + ctl.path() + "/start");
     std::string pid;
     for (int i = 0; i < 200 && (pid.empty() || pid.back() != '\n'); ++i) {
       usleep(25000);
@@ -112,27 +112,14 @@ class Tour {
     }
     const std::string want = ReadFile(path);
     if (want.empty()) return ::testing::AssertionFailure() << "no golden file " << path;
-    std::string got;
-    for (int i = 0; i < 400; ++i) {
-      got = Normalised(t.Colours());
-      if (got == want) return ::testing::AssertionSuccess();
-      usleep(25000);
-    }
-    return ::testing::AssertionFailure() << name << ": " << FirstDifference(want, got)
+    const auto same = [&](const std::string& got) { return Normalised(got) == want; };
+    if (t.WaitUntil(same, true)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << FirstDifference(want, Normalised(t.last))
                                          << "\n(UPDATE_GOLDEN=1 rewrites it)\n" << t.Screen();
   }
 
   // The pane once it has stopped changing.
-  std::string Settled() {
-    std::string before = Normalised(t.Colours()), now;
-    for (int i = 0; i < 100; ++i) {
-      usleep(60000);
-      now = Normalised(t.Colours());
-      if (now == before) break;
-      before = now;
-    }
-    return now;
-  }
+  std::string Settled() { return Normalised(t.Settled(60)); }
 
   TempDir drive, bin, ctl;
   TmuxSession t;     // declared last: the shell ends before its directories go

@@ -2,58 +2,23 @@
 // terminal shows, which key commands arrive, and the shell's terminal after
 // Esc and after Ctrl-C.  Skipped where tmux is missing.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "headless_harness.h"
+#include "tmux_session.h"
 
 namespace {
 
 using testing_support::TempDir;
-
-// Runs a program and returns what it wrote to standard output.
-std::string Output(const std::vector<std::string>& argv, int* status = nullptr) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  if (status) *status = st;
-  return out;
-}
-
-bool HaveTmux() {
-  int status = 0;
-  Output({"tmux", "-V"}, &status);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using testing_support::TmuxSession;
 
 // The UTF-8 characters of a line.
 std::vector<std::string> Chars(const std::string& line) {
@@ -72,9 +37,8 @@ std::vector<std::string> Chars(const std::string& line) {
 // and then shows how it left the terminal.
 class TmuxPane {
  public:
-  TmuxPane(int cols, int rows, const std::string& term, const std::string& redirect = "") {
-    static std::atomic<int> counter{0};
-    socket_ = "cvsu-term-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  TmuxPane(int cols, int rows, const std::string& term, const std::string& redirect = "")
+      : tmux_("term-" + std::to_string(counter_++)) {
     const std::string script = dir_.path() + "/run.sh";
     std::ofstream(script) << "trap : INT QUIT\n"
                           << "ulimit -c 0\n"
@@ -84,18 +48,14 @@ class TmuxPane {
                           << "echo DEMO-EXIT=$?\n"
                           << "stty -a\n"
                           << "exec sleep 600\n";
-    Tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "sh " + script});
-    Tmux({"set-option", "-g", "window-size", "manual"});
+    tmux_.Start("", "sh " + script, cols, rows);
+    tmux_.Run("set-option -g window-size manual");
   }
-  ~TmuxPane() { Tmux({"kill-server"}); }
 
-  std::string Tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
-    return Output(args);
-  }
+  std::string Text() { return tmux_.Screen(); }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
-    std::istringstream in(Tmux({"capture-pane", "-p"}));
+    std::istringstream in(Text());
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
@@ -109,35 +69,27 @@ class TmuxPane {
   // Waits (up to 10 s) until the pane shows text matching pattern.
   bool Shows(const std::string& pattern) {
     const std::regex re(pattern);
-    for (int i = 0; i < 200; ++i) {
-      if (std::regex_search(Tmux({"capture-pane", "-p"}), re)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never showed /" << pattern << "/:\n" << Tmux({"capture-pane", "-p"});
+    if (tmux_.WaitUntil([&](const std::string& s) { return std::regex_search(s, re); })) return true;
+    ADD_FAILURE() << "never showed /" << pattern << "/:\n" << tmux_.last;
     return false;
   }
-  void Key(const std::string& name) { Tmux({"send-keys", name}); }
+  void Key(const std::string& name) { tmux_.Keys(name); }
+  void Resize(int cols, int rows) { tmux_.Resize(cols, rows); }
   // The demo's process: the one child of the pane's shell.
-  pid_t DemoPid() {
-    const std::string shell = Tmux({"display-message", "-p", "#{pane_pid}"});
-    const std::string pid = shell.substr(0, shell.find('\n'));
-    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
-    pid_t demo = 0;
-    children >> demo;
-    return demo;
-  }
-  bool AlternateScreen() { return Tmux({"display-message", "-p", "#{alternate_on}"}) == "1\n"; }
+  pid_t DemoPid() { return tmux_.Program(); }
+  bool AlternateScreen() { return tmux_.Run("display-message -p -t s '#{alternate_on}'") == "1\n"; }
 
  private:
+  static inline std::atomic<int> counter_{0};
   TempDir dir_;
-  std::string socket_;
+  TmuxSession tmux_;  // declared last: the server ends before the script goes
 };
 
 // The shell's screen is back and the terminal is in its normal mode.
 void ExpectShellRestored(TmuxPane& pane, int exitCode) {
   ASSERT_TRUE(pane.Shows("DEMO-EXIT=" + std::to_string(exitCode)));
   ASSERT_TRUE(pane.Shows("-extproc|echoke"));  // stty -a has finished
-  const std::string text = pane.Tmux({"capture-pane", "-p"});
+  const std::string text = pane.Text();
   EXPECT_NE(text.find("MARKER-BEFORE"), std::string::npos) << text;
   EXPECT_FALSE(pane.AlternateScreen());
   EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\s)icanon(\\s|$)"))) << text;
@@ -147,7 +99,7 @@ void ExpectShellRestored(TmuxPane& pane, int exitCode) {
 class TmuxDemo : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   }
 };
 
@@ -220,14 +172,14 @@ TEST_P(TmuxDemo, DrawsOnTheTerminalWhenStandardOutputIsNotOne) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxDemo, ::testing::Values("screen", "tmux-256color"));
 
 TEST(TmuxResize, CentredThenNoticeThenBack) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane pane(100, 31, "tmux-256color");
   ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
   EXPECT_EQ(pane.Cell(11, 4), "╔");  // (100 - 80) / 2 columns and (31 - 25) / 2 rows in
   EXPECT_EQ(pane.Cell(90, 27), "╝");
-  pane.Tmux({"resize-window", "-x", "70", "-y", "20"});
+  pane.Resize(70, 20);
   EXPECT_TRUE(pane.Shows("terminal too small: need 80x25"));
-  pane.Tmux({"resize-window", "-x", "80", "-y", "25"});
+  pane.Resize(80, 25);
   ASSERT_TRUE(pane.Shows("^╔═"));
   EXPECT_EQ(pane.Cell(80, 24), "╝");
   pane.Key("Down");
