@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run runcol test bench clean
+.PHONY: all setup build run runcol test bench clean fuzz test-asan
 
 all: build
 
@@ -25,6 +25,23 @@ runcol: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Each fuzz target for FUZZ_SECONDS, growing its corpus in $(BUILD)/fuzz-work
+# (the tests run each for a few seconds only).
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@bash fuzz/run.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-work $(BUILD)/fuzz-build/fuzz_*
+
+# The whole test suite once more under the address and undefined-behaviour
+# sanitizers, in a build directory of its own.
+ASAN_BUILD ?= build-asan
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSU_BENCH=OFF \
+	  -DCVSU_FUZZ_TESTS=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_C_FLAGS="$(SANITIZE)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@bash bench/run.sh $(BUILD)
