@@ -35,7 +35,8 @@ fuzz: build
 # The whole test suite once more under the address and undefined-behaviour
 # sanitizers, in a build directory of its own.
 ASAN_BUILD ?= build-asan
-SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
+  -D_GLIBCXX_ASSERTIONS
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSU_BENCH=OFF \
 	  -DCVSU_FUZZ_TESTS=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_C_FLAGS="$(SANITIZE)" \
