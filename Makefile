@@ -33,14 +33,18 @@ fuzz: build
 	@bash fuzz/run.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-work $(BUILD)/fuzz-build/fuzz_*
 
 # The whole test suite once more under the address and undefined-behaviour
-# sanitizers, in a build directory of its own.
+# sanitizers, in a build directory of its own.  gcc's uninitialised-use
+# warning misfires inside std::regex and std::function under the
+# sanitizers, so that one warning is not an error there.
 ASAN_BUILD ?= build-asan
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
   -D_GLIBCXX_ASSERTIONS
+ASAN_CXXFLAGS = $(SANITIZE) -Wno-error=maybe-uninitialized
+CCACHE = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSU_BENCH=OFF \
-	  -DCVSU_FUZZ_TESTS=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_C_FLAGS="$(SANITIZE)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	  -DCVSU_FUZZ_TESTS=OFF $(CCACHE) -DCMAKE_CXX_FLAGS="$(ASAN_CXXFLAGS)" \
+	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
