@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run runcol test bench clean
+.PHONY: all setup build run runcol test bench clean fuzz test-asan
 
 all: build
 
@@ -25,6 +25,38 @@ runcol: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Each fuzz target for FUZZ_SECONDS, growing its corpus in $(BUILD)/fuzz-work
+# (the tests run each for a few seconds only).
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@bash fuzz/run.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-work $(BUILD)/fuzz-build/fuzz_*
+
+# The whole test suite once more under the address and undefined-behaviour
+# sanitizers, in a build directory of its own.  gcc's uninitialised-use
+# warning misfires inside std::regex and std::function under the
+# sanitizers, so that one warning is not an error there.
+ASAN_BUILD ?= build-asan
+# The tests send SIGSEGV, SIGBUS and SIGABRT to a program to see it give the
+# terminal back; the sanitizer must leave those signals to the program.
+ASAN_OPTIONS = handle_segv=0:handle_sigbus=0:handle_abort=0:detect_leaks=1
+# The sanitizers' relocations push cvsu's colour record past the offsets the
+# configurator searches, so the tests that find or rewrite it in the built
+# program cannot pass in this build (the record's format code is tested
+# here all the same).
+ASAN_EXCLUDE = ColourRecord.OneCopyInTheProgramFile|Program.RecordMarkerStandsOnceInTheConfiguratorsRange|EndToEnd.ChosenColoursThenDefaultsReachTheSurveyProgram|EndToEnd.FullRunInTmux
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
+  -D_GLIBCXX_ASSERTIONS
+ASAN_CXXFLAGS = $(SANITIZE) -Wno-error=maybe-uninitialized
+CCACHE = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSU_BENCH=OFF \
+	  -DCVSU_FUZZ_TESTS=OFF $(CCACHE) -DCMAKE_CXX_FLAGS="$(ASAN_CXXFLAGS)" \
+	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTIONS) \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E '^($(ASAN_EXCLUDE))$$'
 
 bench: build
 	@bash bench/run.sh $(BUILD)

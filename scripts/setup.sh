@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpng-dev libsixel-dev console-setup-linux tmux
-          faketime ncdu time)
+          faketime ncdu time clang libclang-rt-14-dev)
 # The lint of the manual pages.
 PACKAGES+=(mandoc)
 

@@ -40,7 +40,8 @@ bool AppendToSnapFile(const std::string& path, std::string_view text, std::strin
   FILE* f = std::fopen(path.c_str(), mode);
   bool ok = f != nullptr;
   if (ok) {
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    // An empty text may have no data pointer, which fwrite must not get.
+    ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;
   }
   if (!ok) {

@@ -32,6 +32,7 @@ Match Classify(std::string_view s, size_t& length) {
   if (s[1] != '[') return Match::NotReply;
   length = CsiLength(s);
   if (length == 0) return Match::Unfinished;
+  if (length == 2) return Match::NotReply;  // broken off before any byte of its own
   const std::string_view body = s.substr(2, length - 2);
   const char final = body.back();
   if (final == 'c' && body.size() > 1 && body[0] == '?') return Match::Reply;

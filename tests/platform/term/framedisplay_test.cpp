@@ -219,6 +219,14 @@ TEST(Detection, RepliesAreTakenOutOfTheKeysAroundThem) {
   EXPECT_EQ(m.Replies()[0], "\x1b[?62;4c");
 }
 
+TEST(Detection, ASequenceBrokenOffAtOnceStaysKeys) {
+  pc::ReplyMatcher m;
+  EXPECT_EQ(m.Feed(std::string("\x1b[\x01x", 4)), std::string("\x1b[\x01x", 4));
+  EXPECT_EQ(m.Feed("\x1b[\x1b[?6c"), "\x1b[");  // Esc [ typed, then the reply
+  ASSERT_EQ(m.Replies().size(), 1u);
+  EXPECT_EQ(m.Replies()[0], "\x1b[?6c");
+}
+
 TEST(Detection, WaitsOnlyUntilTheTimeLimitAndKeepsKeys) {
   std::string sent, keys;
   int pipeFds[2];
