@@ -1,7 +1,7 @@
 // Fuzzes the naming of a directory's host names in DOS.  The input is the
 // host names of one directory separated by '/' (or NUL, which no name
-// holds); an empty name ("//") starts a second reading of the directory,
-// as after files came and went.  In every reading each shown entry has a
+// holds), after a first byte that chooses the hash; an empty name ("//")
+// starts a second reading of the directory, as after files came and went.  In every reading each shown entry has a
 // valid DOS name of its own, that name leads back to its host name, and a
 // host name keeps the DOS name it was first given.
 #include <dirent.h>
@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -47,25 +49,41 @@ std::vector<std::vector<std::string>> Readings(std::string_view input) {
   return out;
 }
 
-// A listing of the names, as a reading of the directory gives it; every
-// other name is an executable file.
-pc::Listing ListingOf(const std::vector<std::string>& names) {
+// A listing of the names, as a reading of the directory gives it: the
+// names' bytes in the listing's chunks; every other name is an executable.
+pc::Listing ListingOf(const std::vector<std::string>& names, const pc::dosname::NameHasher& hasher) {
   pc::Listing l;
+  size_t room = 0;
   for (const std::string& n : names) {
-    const uint64_t hash = pc::dosname::HashName(n);
-    l.items.push_back({n.c_str(), static_cast<uint32_t>(n.size()), DT_REG});
+    if (n.size() + 1 > room) {
+      l.chunks.push_back(std::make_shared<char[]>(pc::Listing::kChunkBytes));
+      room = pc::Listing::kChunkBytes;
+    }
+    const size_t offset = pc::Listing::kChunkBytes - room;
+    std::memcpy(l.chunks.back().get() + offset, n.c_str(), n.size() + 1);
+    room -= n.size() + 1;
+    const auto at = static_cast<uint32_t>(((l.chunks.size() - 1) << 16) | offset);
+    l.items.push_back({at, static_cast<uint16_t>(n.size()), DT_REG});
+    const uint64_t hash = hasher(n);
     l.hashes.push_back(hash);
-    l.stats.push_back({static_cast<uint32_t>(S_IFREG | ((hash & 1) ? 0755 : 0644)), 0});
+    pc::Listing::EntryStat st;
+    st.mode = static_cast<uint32_t>(S_IFREG | ((n.size() & 1) ? 0755 : 0644));
+    l.stats.push_back(st);
   }
   l.dosNames.resize(names.size());
   return l;
 }
 
 // Names one reading and checks it against the names given before.
+// Under the keyed hash a host name keeps its DOS name for good.  Under the
+// weak one, names that share a hash may cost a host name its alias (the map
+// cannot tell which of them held it); the alias then means no file at all,
+// never another one.
 void CheckReading(const std::vector<std::string>& names, pc::NameMap& map,
-                  std::map<std::string, Fcb>& given) {
-  pc::Listing listing = ListingOf(names);
-  pc::AssignNames(listing, map, -1);
+                  const pc::dosname::NameHasher& hasher, bool strict,
+                  std::map<std::string, Fcb>& given, std::map<Fcb, std::string>& owners) {
+  pc::Listing listing = ListingOf(names, hasher);
+  pc::AssignNames(listing, map, -1, hasher, SIZE_MAX);
   std::set<Fcb> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
@@ -73,20 +91,49 @@ void CheckReading(const std::vector<std::string>& names, pc::NameMap& map,
     Fcb again;
     Check(pc::dosname::ParseDosName(pc::dosname::FcbToName(name), again) && again == name);
     Check(seen.insert(name).second);
-    uint64_t hash = 0;
-    Check(map.HashOf(name, hash) && hash == listing.hashes[i]);
-    Check(listing.FindHash(hash) == static_cast<int64_t>(i));
+    Fcb known;
+    Check(map.Known(names[i], hasher(names[i]), known) && known == name);
+    Check(listing.FindName(name) == static_cast<int64_t>(i));
     const auto [it, fresh] = given.emplace(names[i], name);
-    Check(fresh || it->second == name);
+    if (fresh || it->second == name) continue;
+    Check(!strict && listing.FindName(it->second) < 0);
+    it->second = name;
   }
+  // A name once given to a host name never comes to mean another one.
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto [it, fresh] = owners.emplace(listing.dosNames[i], names[i]);
+    Check(fresh || it->second == names[i]);
+  }
+}
+
+// A hash of three bits, so that names share hashes all the time.
+uint64_t WeakHash(const pc::dosname::HashKey&, std::string_view text) {
+  return text.empty() ? 0 : static_cast<unsigned char>(text.back()) & 7;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  // The first byte chooses the run's hash: keyed, or weak enough that
+  // equal hashes are the rule, which must never merge two names.
+  pc::dosname::NameHasher hasher;
+  if (data[0] & 1) hasher.fn = WeakHash;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   pc::NameMap map;
   std::map<std::string, Fcb> given;
-  for (const auto& names : Readings(input)) CheckReading(names, map, given);
+  std::map<Fcb, std::string> owners;
+  std::set<std::string> all;
+  for (const auto& names : Readings(input)) {
+    if (hasher.fn != WeakHash) {
+      CheckReading(names, map, hasher, true, given, owners);
+      continue;
+    }
+    // Under the weak hash names only come, never go: a name that went and
+    // another of the same hash that came later are one host name to a map
+    // that keeps hashes, which the keyed hash makes as good as impossible.
+    all.insert(names.begin(), names.end());
+    CheckReading(std::vector<std::string>(all.begin(), all.end()), map, hasher, false, given, owners);
+  }
   return 0;
 }
