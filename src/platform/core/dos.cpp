@@ -221,32 +221,40 @@ uint16_t DosFileSystemImpl::Replace(const DirAt& at, const std::string& host, ui
   return AddFile(fd, OpenMode::ReadWrite, handle);
 }
 
-uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
-  Drive* drive = nullptr;
+// Resolves the directory a new or replaced file goes in, and what its name
+// means there now.  3 for a bad path or name, 5 for a drive's root or a
+// directory in another mount.
+uint16_t DosFileSystemImpl::PlaceNewName(std::string_view path, NewName& out) {
   std::vector<std::string> parts;
-  Fcb name;
-  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
+  if (Parse(path, out.drive, parts) != 0) return doserr::PathNotFound;
   if (parts.empty()) return doserr::AccessDenied;
-  if (!dosname::ParseDosName(parts.back(), name)) return doserr::PathNotFound;
-  DirAt* at = nullptr;
-  if (const uint16_t err = Walk(*drive, parts, parts.size() - 1, at)) return err;
-  if (at->foreign) return doserr::AccessDenied;
-  std::string host;
-  const uint16_t found = Lookup(*at, parts.back(), host);
-  if (found == doserr::Ok) {
-    const uint16_t replaced = Replace(*at, host, handle);
+  if (!dosname::ParseDosName(parts.back(), out.name)) return doserr::PathNotFound;
+  if (const uint16_t err = Walk(*out.drive, parts, parts.size() - 1, out.at)) return err;
+  if (out.at->foreign) return doserr::AccessDenied;
+  out.spelled = parts.back();
+  if (out.spelled.back() == '.') out.spelled.pop_back();
+  out.found = Lookup(*out.at, parts.back(), out.host);
+  return out.found == doserr::FileNotFound ? doserr::Ok : out.found;
+}
+
+// Makes the new name mean the host file now made under its spelling.
+void DosFileSystemImpl::GiveNewName(const NewName& target) {
+  NameMap& map = MapOf(*target.at);
+  looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
+  map.Claim(target.name, target.spelled, hasher(target.spelled));
+}
+
+uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
+  NewName target;
+  if (const uint16_t err = PlaceNewName(path, target)) return err;
+  if (target.found == doserr::Ok) {
+    const uint16_t replaced = Replace(*target.at, target.host, handle);
     if (replaced != doserr::FileNotFound) return replaced;  // else it went meanwhile
-  } else if (found != doserr::FileNotFound) {
-    return found;
   }
-  std::string spelled = parts.back();
-  if (spelled.back() == '.') spelled.pop_back();
-  const int fd = openat(at->fd.Get(), spelled.c_str(),
+  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
-  NameMap& map = MapOf(*at);
-  looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
-  map.Claim(name, spelled, hasher(spelled));
+  GiveNewName(target);
   return AddFile(fd, OpenMode::ReadWrite, handle);
 }
 

@@ -96,6 +96,17 @@ struct OpenFile {
   OpenMode mode = OpenMode::Read;
 };
 
+// Where a file that is to get a DOS name (by Create or Rename) goes: its
+// drive, its DOS name, the directory, the host name the DOS name means
+// there now (found 0; else found 2), and the name as the program spelled it.
+struct NewName {
+  Drive* drive = nullptr;
+  dosname::Fcb name{};
+  DirAt* at = nullptr;
+  std::string host, spelled;
+  uint16_t found = 0;
+};
+
 class DosFileSystemImpl {
  public:
   DosFileSystemImpl(const std::string& startDir, const std::string& drivesSetting);
@@ -119,6 +130,8 @@ class DosFileSystemImpl {
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
   uint16_t Rename(std::string_view from, std::string_view to, bool replace);
+  uint16_t PlaceNewName(std::string_view path, NewName& out);
+  void GiveNewName(const NewName& target);
   OpenFile* FileOf(uint16_t handle);
   uint16_t AddFile(int fd, OpenMode mode, uint16_t& handle);
   std::string HostPathOf(std::string_view path);

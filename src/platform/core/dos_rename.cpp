@@ -42,37 +42,24 @@ uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, b
   const Fd fromDir(fcntl(fromAt->fd.Get(), F_DUPFD_CLOEXEC, 0));
   if (fromDir.Get() < 0) return DosErrorOf(errno, doserr::AccessDenied);
   Drive* fromDrive = nullptr;
-  Drive* drive = nullptr;
-  std::vector<std::string> fromParts, parts;
-  dosname::Fcb name;
+  std::vector<std::string> fromParts;
   Parse(from, fromDrive, fromParts);
-  if (Parse(to, drive, parts) != 0) return doserr::PathNotFound;
-  if (drive != fromDrive) return doserr::NotSameDevice;
-  if (parts.empty()) return doserr::AccessDenied;
-  if (!dosname::ParseDosName(parts.back(), name)) return doserr::PathNotFound;
-  DirAt* at = nullptr;
-  if (const uint16_t err = Walk(*drive, parts, parts.size() - 1, at)) return err;
-  if (at->foreign) return doserr::AccessDenied;
-  std::string host;
-  const uint16_t found = Lookup(*at, parts.back(), host);
-  if (found == doserr::Ok) {
+  NewName target;
+  if (const uint16_t err = PlaceNewName(to, target)) return err;
+  if (target.drive != fromDrive) return doserr::NotSameDevice;
+  const bool exists = target.found == doserr::Ok;
+  if (exists) {
     if (!replace) return doserr::AccessDenied;
-    if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+    if (fstatat(target.at->fd.Get(), target.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return DosErrorOf(errno, 2);
     if (!Renamable(st)) return doserr::AccessDenied;
-  } else if (found != doserr::FileNotFound) {
-    return found;
-  } else {
-    host = parts.back();
-    if (host.back() == '.') host.pop_back();
-    replace = false;  // the spelled name must not stand for a file the map knows otherwise
   }
-  if (RenameAt(fromDir.Get(), fromHost.c_str(), at->fd.Get(), host.c_str(), replace) != 0)
+  // A new name is made with its spelling, never over a host file that the
+  // map knows by another DOS name.
+  const std::string& host = exists ? target.host : target.spelled;
+  if (RenameAt(fromDir.Get(), fromHost.c_str(), target.at->fd.Get(), host.c_str(), exists) != 0)
     return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 2);
-  if (found != doserr::Ok) {
-    NameMap& map = MapOf(*at);
-    looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
-    map.Claim(name, host, hasher(host));
-  }
+  if (!exists) GiveNewName(target);
   return doserr::Ok;
 }
 
