@@ -42,10 +42,15 @@ TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
   ASSERT_TRUE(t.WaitForColours(map, false)) << t.last;
   const std::string moved = t.Settled();
   t.Keys("F4");
-  ASSERT_TRUE(t.WaitForColours("Cairnview-Survey V2.33")) << t.last;
-  EXPECT_NE(t.last.find("ESC or ENTER = Exit"), std::string::npos) << t.last;
-  EXPECT_NE(t.last.find("60.0%"), std::string::npos) << t.last;
-  EXPECT_NE(t.last.find("\u2580"), std::string::npos) << t.last;  // ▀
+  // The chart reaches the pane in pieces: wait until all of it is there.
+  ASSERT_TRUE(t.WaitUntil(
+      [](const std::string& s) {
+        return s.find("Cairnview-Survey V2.33") != std::string::npos &&
+               s.find("ESC or ENTER = Exit") != std::string::npos &&
+               s.find("60.0%") != std::string::npos && s.find("\u2580") != std::string::npos;  // ▀
+      },
+      true))
+      << t.last;
   EXPECT_EQ(t.last.find("CAIRNVIEW-SURVEY"), std::string::npos) << t.last;
   // A larger terminal gets more cells of colour, the texts as before.
   t.Resize(100, 30);
