@@ -31,14 +31,8 @@ open(os.path.join(root, ".complete"), "w").close()
 PY
 fi
 
-wall() {
-  local t0 t1
-  t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'
-}
-least() { printf '%s\n' "$@" | sort -g | head -1; }
+WALL_DECIMALS=4
+source "$(dirname "$0")/tools/timing.sh"
 survey() { (cd "$data" && CVSU_KEYS="$1" "$cvsu"); }
 
 # The shipped colours wait for Enter after the scan; Esc closes the window

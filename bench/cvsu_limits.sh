@@ -61,14 +61,7 @@ if [ ! -e "$share/.complete" ]; then
   touch "$share/.complete"
 fi
 
-wall() {
-  local t0 t1
-  t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
-}
-least() { printf '%s\n' "$@" | sort -g | head -1; }
+source "$(dirname "$0")/tools/timing.sh"
 repeat() { local out=""; for _ in $(seq "$2"); do out+="$1 "; done; echo "$out"; }
 # survey DIR LIMITS KEYS: cvsu in DIR with CVSU_LIMITS set to LIMITS.
 survey() { (cd "$1" && CVSU_LIMITS="$2" CVSU_KEYS="$3" "$cvsu"); }

@@ -28,16 +28,7 @@ max_peak() { case "$1" in tree) echo 16 ;; wide) echo 32 ;; *) echo 0 ;; esac; }
 [ -x "$cvsu" ] || { echo "cvsu_scan: $cvsu is not built"; exit 1; }
 python3 "$here/tools/make_dos_tree.py" "$data"
 
-# Wall time of a command in seconds, its output thrown away.
-wall() {
-  local t0 t1
-  t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
-}
-
-least() { printf '%s\n' "$@" | sort -g | head -1; }
+source "$(dirname "$0")/tools/timing.sh"
 
 # cvsu surveying the directory it is started in (its C: drive).
 survey() { (cd "$1" && CVSU_KEYS="$keys" "$cvsu"); }

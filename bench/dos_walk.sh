@@ -17,7 +17,10 @@ runs=3
 [ -x "$walker" ] || { echo "dos_walk: $walker is not built"; exit 1; }
 python3 "$here/tools/make_dos_tree.py" "$data"
 
-# Wall time of a command in seconds, its output thrown away.
+source "$here/tools/timing.sh"
+
+# Wall time of a command in seconds, its output thrown away; the
+# walker's own errors stay on the terminal.
 wall() {
   local t0 t1
   t0=$(date +%s%N)
@@ -27,8 +30,6 @@ wall() {
     awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
 }
 
-# The smallest of several values.
-least() { printf '%s\n' "$@" | sort -g | head -1; }
 
 # The targets of each tree: the highest walk/du ratio and peak (MiB, 0: none).
 max_ratio() { [ "$1" = chain ] && echo 1.2 || echo 0.8; }
