@@ -68,6 +68,18 @@ TEST(ExtensionWindow, ComesBackFromTheFilesWindowWithTheSameRowsAndBarLine) {
   EXPECT_EQ(r.snaps[1], r.snaps[0]);
 }
 
+// Below the 7th level the tree's levels no longer grow; the cumulative size
+// still takes in the whole subtree: G's own byte, H's 101 and I's one.
+TEST(ExtensionWindow, CumulativeSizeTakesInSubdirectoriesBelowTheSeventhLevel) {
+  TempDir t;
+  t.File("A/B/C/D/E/F/G/G.DAT", 1);
+  t.File("A/B/C/D/E/F/G/H/H.DAT", 101);
+  t.File("A/B/C/D/E/F/G/H/I/I.DAT", 1);
+  const auto r = Survey(t, "Enter Down Down Down Down Down Down Down Enter Snap Esc Esc");
+  ASSERT_EQ(r.snaps.size(), 2u) << r.errors;
+  EXPECT_EQ(Cells(r.snaps[0], 5, 56, 17), " CUM. SIZE = 103 ");
+}
+
 TEST(ExtensionWindow, DirectoryGoneSinceTheScanShowsPathNotFound) {
   TempDir t;
   survey_runs::WorkedExample(t);
