@@ -74,9 +74,9 @@ TEST(ExtensionRow, FieldsStandInPlaceAndNoFigureLosesDigits) {
       {{".EXE", 12, 345678}, ".EXE  12     345,678"},
       {{".___", 999, 999999999}, ".___ 999 999,999,999"},
       {{".TXT", 1000, 5}, ".TXT 1,000         5"},
-      {{".DAT", 1000, 1234567890123LL}, ".DAT 1,000   1,150 G"},
-      {{".BIG", 3, 1234567890123LL}, ".BIG   3 1,177,376 M"},
-      {{".MNY", 123456789, 7}, ".MNY 118 M         7"},
+      {{".DAT", 1000, 1234567890123LL}, ".DAT 1,000    1,150G"},
+      {{".BIG", 3, 1234567890123LL}, ".BIG   3  1,177,376M"},
+      {{".MNY", 123456789, 7}, ".MNY 118M          7"},
   };
   for (const auto& c : cases) {
     const std::string row = details::ExtensionRow(c.e);
@@ -95,7 +95,7 @@ TEST(FileRows, SizesStandWholeAndSortAsNumbers) {
   EXPECT_EQ(f.rows[1].Text, "BIG.DAT      10,737,418,240   ");
   EXPECT_EQ(f.rows[2].Text, "NINES.DAT    9,999,999,999    ");
   EXPECT_EQ(f.rows[4].Text, "README.TXT     9,999,999      ");
-  EXPECT_EQ(f.rows[5].Text, "HUGE.DAT     117,737,568,867 M");  // past 17 digits: units
+  EXPECT_EQ(f.rows[5].Text, "HUGE.DAT     117,737,568,867M ");  // past 17 digits: units
   auto names = [&f] {
     details::BuildFileListRows(f);
     std::vector<std::string> out;
@@ -163,7 +163,7 @@ TEST(SubtreeBytes, SumsTheRowsOfTheRealSubtreeUpToTheTablesEnd) {
 TEST(CumulativeSizeText, WholeWhileItEndsByColumnEightyThenInUnits) {
   EXPECT_EQ(details::CumulativeSizeText(6600), " CUM. SIZE = 6,600 ");
   EXPECT_EQ(details::CumulativeSizeText(99999999999999LL), " CUM. SIZE = 99,999,999,999,999 ");
-  EXPECT_EQ(details::CumulativeSizeText(999999999999999LL), " CUM. SIZE = 976,562,500,000 K ");
+  EXPECT_EQ(details::CumulativeSizeText(999999999999999LL), " CUM. SIZE = 976,562,500,000K ");
   const std::string huge = details::CumulativeSizeText(INT64_MAX);
   EXPECT_EQ(huge, " CUM. SIZE = 8,796,093,022,208M ");  // 32 characters: columns 49-80
 }
