@@ -52,10 +52,13 @@ void DrawExtensionWindow(Details& d, int lines) {
   ClearList(p, lines);
 }
 
-// The too-many-files notice on row 25, a tone and one key.
+// The too-many-files notice on row 25, a tone and one key; red on green,
+// or on a monochrome screen in the Standby notice's colours.
 void TooManyFiles(Details& d) {
   survey::Program& p = d.p;
-  if (!p.MonochromeScreen) {
+  if (p.MonochromeScreen) {
+    survey::UseStandbyColours(p);
+  } else {
     pc::TextColor(p.m, kTooManyFg);
     pc::TextBackground(p.m, kTooManyBg);
   }
@@ -167,7 +170,10 @@ std::string DetailHint() {
 void ShowDosError(Details& d, uint16_t code) {
   const std::string text = DosErrorText(code);
   if (text.empty()) return;
+  const uint8_t attribute = d.p.m.text.attr;
+  survey::UseStandbyColours(d.p);
   pc::Write(d.p.m, text);
+  d.p.m.text.attr = attribute;
   su::Tone(d.p.su, 111, 111);
   pc::BiosReadKey(d.p.m);
 }

@@ -116,12 +116,15 @@ void BuildFileListRows(FileRows& f) {
     survey::Slot(f.FileListRows, i - 1) = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
 }
 
+// In tree order a directory's subtree is the run of rows after it whose
+// parents stand at or after it: the first row below it held by an earlier
+// row belongs to an ancestor's later subdirectory.  The levels cannot tell
+// this, as they stop growing at 8.
 int64_t SubtreeBytes(const survey::DirTable& table, int32_t d) {
   if (d < 1 || d > table.Count) return 0;
-  const uint8_t level = table.rows[d].Level;
   int64_t total = table.rows[d].Bytes;
-  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Level > level; ++i)
-    total += table.rows[i].Bytes;
+  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Parent >= d; ++i)
+    total = survey::SaturatingAdd(total, table.rows[i].Bytes);
   return total;
 }
 

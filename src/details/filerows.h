@@ -92,8 +92,8 @@ bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxF
 void SortFileTable(FileRows& f, char mode);
 void BuildFileListRows(FileRows& f);
 
-// The bytes of row d and of every row below it in the tree (the rows that
-// follow with a deeper level).
+// The bytes of row d and of every row below it in the tree, whatever its
+// depth, held at the 64-bit limit rather than wrapped.
 int64_t SubtreeBytes(const survey::DirTable& table, int32_t d);
 
 // " CUM. SIZE = " and the subtree's bytes: whole while the text, centred

@@ -31,7 +31,16 @@ struct DirEntry {
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files
+  int32_t Parent = 0;         // the row of the directory holding it; 0 for the root
 };
+
+// a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
+// sparse files can claim more bytes together than 64 bits can count.
+inline int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 
 // Element n of a table numbered from 1, the table grown to hold it first.
 // Tables start with room for the program's own bounds; only a run with the

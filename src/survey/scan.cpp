@@ -3,7 +3,6 @@
 // screen, and the two passes that complete the table.
 #include "survey/scan.h"
 
-#include <limits>
 #include <new>
 #include <string>
 
@@ -82,6 +81,7 @@ int32_t AddRow(ScanState& s, std::string_view path) {
   Slot(t.FullPaths, n) = std::string(path);
   Slot(t.Paths, n).clear();
   DirEntry& row = Slot(t.rows, n);
+  row.Parent = s.listing;
   t.Count = n;
   if (n == 1) {
     row.TreeText = kRootText;
@@ -128,14 +128,6 @@ void RecordName(ScanState& s, std::string_view path, const std::string& name, To
   std::string entry = Cut(name, kNameWidth);
   entry.resize(kNameWidth, ' ');
   Slot(names.entries, ++names.Count) = entry + std::to_string(dir);
-}
-
-// a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
-// sparse files can claim more bytes together than 64 bits can count.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 // Handles one entry of the listing of path: descends into a subdirectory,
@@ -217,9 +209,12 @@ void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
   const bool hidden = s.hidden;
   const int32_t n = AddRow(s, path);
   MarkProgress(s.p.m);
+  const int32_t parent = s.listing;
+  s.listing = n;
   ++s.depth;
   const Totals totals = ListDirectory(s, path, mask, attributes);
   --s.depth;
+  s.listing = parent;
   FinishRow(s.p.dirs.rows[n], totals);
   if (totals.error != pc::doserr::NoMoreFiles)
     NoteFailure(s, n, path, hidden, totals.error, totals.started);

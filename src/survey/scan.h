@@ -20,6 +20,7 @@ struct ScanState {
   DirLister& lister;
   int depth = 0;        // 0 before the root is entered
   bool hidden = false;  // the directory about to be entered is hidden
+  int32_t listing = 0;  // the row of the directory being listed; 0 before the root
   int unreadable = 0;   // directories whose listing failed (marked " (!)")
   uint16_t rootError = pc::doserr::Ok;  // why the root gave no listing at all
 };

@@ -268,11 +268,15 @@ void MainLoop(Program& p, const MainCommands& commands) {
 
 void ShowStandby(Program& p) {
   const uint8_t attribute = p.m.text.attr;
-  pc::TextColor(p.m, 143);
-  pc::TextBackground(p.m, 0);
+  UseStandbyColours(p);
   pc::GotoXY(p.m, 32, 25);
   pc::Write(p.m, "   Standby...   ");
   p.m.text.attr = attribute;
+}
+
+void UseStandbyColours(Program& p) {
+  pc::TextColor(p.m, su::colour::Blink + su::colour::White);
+  pc::TextBackground(p.m, su::colour::Black);
 }
 
 void ShutDown(Program& p) {
