@@ -61,7 +61,7 @@ FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight) 
 
 void FrameDisplay::Detect(const FrameIo& io, int timeoutMs) {
   detected_ = true;
-  const std::string queries = GraphicsQueries();
+  const std::string queries = GraphicsQueries(io.multiplexer);
   WriteAll(io.outFd, queries);
   ReplyMatcher matcher;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

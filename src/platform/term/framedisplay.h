@@ -18,6 +18,7 @@ struct FrameIo {
   std::function<int(int timeoutMs)> readByte;
   // Input bytes that are no replies: keys the user typed meanwhile.
   std::function<void(const std::string&)> keys;
+  bool multiplexer = false;  // inside tmux or screen: only the queries they answer
 };
 
 // The picture fitted into the terminal: size and top left corner in pixels

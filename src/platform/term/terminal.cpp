@@ -23,6 +23,7 @@
 #include "platform/term/look.h"
 #include "platform/term/sigrestore.h"
 #include "platform/term/start.h"
+#include "platform/term/termquery.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -353,6 +354,7 @@ void TerminalBackend::ShowFrame(const Framebuffer* frame) {
       return wgetch(stdscr);
     };
     io.keys = [this](const std::string& bytes) { keys_.Feed(bytes); };
+    io.multiplexer = io_.multiplexer;
     frames_.Detect(io);
   }
   WriteOut(frames_.Set(frame));
@@ -438,7 +440,9 @@ std::unique_ptr<Backend> OpenTerminalBackend(const TerminalIo& io, bool& hasColo
   SetInputModes();
   hasColour = has_colors();
   if (io.catchSignals && tty) SetSignalRestoreEscapes(RestoreEscapes());
-  return std::make_unique<TerminalBackend>(term, io);
+  TerminalIo used = io;
+  used.multiplexer = io.multiplexer || InsideMultiplexer(nullptr, nullptr, termname());
+  return std::make_unique<TerminalBackend>(term, used);
 }
 
 namespace {
@@ -467,6 +471,8 @@ bool ChooseTerminal(TerminalIo& io, std::string& error) {
 std::unique_ptr<Backend> MakeTerminalBackend(bool& hasColour) {
   std::string error;
   TerminalIo io;
+  const char* type = std::getenv("TERM");
+  io.multiplexer = InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), type ? type : "");
   if (!ChooseTerminal(io, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);

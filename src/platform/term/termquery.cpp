@@ -54,10 +54,16 @@ std::vector<int> Numbers(std::string_view s) {
 
 }  // namespace
 
-std::string GraphicsQueries() {
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty
-         "\x1b[14t"                                     // text area in pixels
-         "\x1b[c";                                      // device attributes
+std::string GraphicsQueries(bool multiplexer) {
+  std::string out;
+  if (!multiplexer) out = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty
+  return out + "\x1b[14t"  // text area in pixels
+               "\x1b[c";   // device attributes
+}
+
+bool InsideMultiplexer(const char* tmux, const char* sty, std::string_view type) {
+  const auto set = [](const char* v) { return v != nullptr && *v != '\0'; };
+  return set(tmux) || set(sty) || type.starts_with("screen") || type.starts_with("tmux");
 }
 
 std::string ReplyMatcher::Feed(std::string_view bytes) {

@@ -12,8 +12,13 @@ namespace pc {
 
 // A kitty graphics query, the text area's size in pixels, and the primary
 // device attributes last: every terminal answers those, so their reply ends
-// the wait.
-std::string GraphicsQueries();
+// the wait.  Inside a multiplexer the kitty query stays out: tmux and screen
+// take an APC string for a window title and would show it there.
+std::string GraphicsQueries(bool multiplexer = false);
+
+// Whether the program runs inside tmux or screen: TMUX or STY set (null
+// when not), or a terminal type of the screen or tmux families.
+bool InsideMultiplexer(const char* tmux, const char* sty, std::string_view type);
 
 class ReplyMatcher {
  public:
