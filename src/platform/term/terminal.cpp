@@ -63,15 +63,29 @@ struct Frame {
   bool mono = false;
 };
 
-// The escape strings that take a terminal out of screen mode, without the
-// padding marks that only curses' output routine understands.
+// A terminfo string of the current terminal without the padding marks that
+// only curses' output routine understands; empty when it has none.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(s);
+}
+
+// What ends a run on a terminal without an alternate screen (the Linux
+// console, vt100): the last screen cleared, the cursor top left, so that
+// the shell starts on a clean screen.  Empty where leaving screen mode
+// brings the shell's screen back.
+std::string ClearAtExit() {
+  if (!Capability("smcup").empty() && !Capability("rmcup").empty()) return {};
+  const std::string clear = Capability("clear");
+  return clear.empty() ? "\x1b[H\x1b[J" : clear;
+}
+
+// The escape strings that take a terminal out of screen mode.
 std::string RestoreEscapes() {
   std::string out;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += WithoutPadding(s);
-  }
-  return out;
+  for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) out += Capability(name);
+  return out + ClearAtExit();
 }
 
 // Makes the C library speak UTF-8, which wide-character curses needs to
@@ -83,7 +97,8 @@ void UseUtf8Locale() {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(SCREEN* term, const TerminalIo& io) : term_(term), io_(io) {}
+  TerminalBackend(SCREEN* term, const TerminalIo& io)
+      : term_(term), io_(io), clearAtExit_(ClearAtExit()) {}
   ~TerminalBackend() override;
   void Present(const Screen& screen, const Cursor& cursor, bool mono) override;
   bool WaitKey(const Screen& screen, const Cursor& cursor, bool mono, uint16_t& word) override;
@@ -115,6 +130,7 @@ class TerminalBackend final : public Backend {
 
   SCREEN* term_;
   TerminalIo io_;
+  std::string clearAtExit_;
   KeyDecoder keys_;
   Frame latest_;
   bool haveLatest_ = false, pending_ = false;
@@ -393,6 +409,7 @@ void TerminalBackend::End() {
   if (ended_) return;
   ended_ = true;
   endwin();
+  WriteOut(clearAtExit_);
   if (io_.catchSignals) DisarmSignalRestore();
 }
 

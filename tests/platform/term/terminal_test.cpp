@@ -159,6 +159,21 @@ TEST_F(TerminalBackendTest, ResumeRepaintsTheWholeScreen) {
   EXPECT_FALSE(Modes().c_lflag & ICANON);
 }
 
+// Without an alternate screen the last screen would stay under the shell's
+// prompt: it is cleared, the cursor left top left, as the last thing sent.
+TEST_F(TerminalBackendTest, WithoutAnAlternateScreenTheScreenIsClearedAtExit) {
+  for (const auto& [type, cleared] : {std::pair{"linux", true}, std::pair{"vt100", true},
+                                      std::pair{"xterm-256color", false}}) {
+    Open(80, 25, type);
+    Show(VariedScreen());
+    backend->Shutdown(VariedScreen(), false);
+    const std::string out = pty->Drain();
+    EXPECT_EQ(out.ends_with("\x1b[H\x1b[J"), cleared) << type;
+    EXPECT_EQ(out.find("\x1b[?1049l") == std::string::npos, cleared) << type;
+    backend.reset();
+  }
+}
+
 TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBack) {
   Open();
   Show(VariedScreen());
