@@ -123,6 +123,8 @@ class TerminalBackend final : public Backend {
   void PlaceCursor();
   short PairFor(int fg, int bg);
   bool ReadInto(int timeoutMs);
+  bool NextKey(uint16_t& word);
+  void DropTypedKeys();
   void End();
   void StartColour();
   std::string DrawFrame();
@@ -143,6 +145,7 @@ class TerminalBackend final : public Backend {
   int cursorVisibility_ = -1;
   Clock::time_point lastShow_{};
   bool ended_ = false;
+  bool noticeShown_ = false;  // the terminal is too small: keys act blind, so none count
   FrameDisplay frames_;  // the graphics adapter's picture, while one is shown
 };
 
@@ -172,6 +175,9 @@ void TerminalBackend::Show() {
   if (!haveLatest_) return;
   CheckSize();
   std::string image;
+  const bool notice = !frames_.Active() && !layout_.fits;
+  if (noticeShown_ && !notice) DropTypedKeys();
+  noticeShown_ = notice;
   if (frames_.Active()) {
     image = DrawFrame();
   } else if (layout_.fits) {
@@ -303,11 +309,24 @@ bool TerminalBackend::ReadInto(int timeoutMs) {
   return true;
 }
 
+// The next decoded key; none while the too-small notice is shown, when
+// every key typed is dropped: nobody sees what it would do.
+bool TerminalBackend::NextKey(uint16_t& word) {
+  if (noticeShown_) keys_ = KeyDecoder{};
+  return keys_.Next(word);
+}
+
+// Forgets every key typed so far, read or still waiting in the terminal.
+void TerminalBackend::DropTypedKeys() {
+  flushinp();
+  keys_ = KeyDecoder{};
+}
+
 bool TerminalBackend::WaitKey(const Screen& screen, const Cursor& cursor, bool mono,
                               uint16_t& word) {
   Keep(screen, cursor, mono);
   Show();
-  while (!keys_.Next(word)) {
+  while (!NextKey(word)) {
     const bool waiting = keys_.Waiting();
     if (!ReadInto(waiting ? kEscDelayMs : -1) && !waiting) return false;  // input ended
   }
@@ -315,7 +334,7 @@ bool TerminalBackend::WaitKey(const Screen& screen, const Cursor& cursor, bool m
 }
 
 bool TerminalBackend::PollKey(uint16_t& word) {
-  while (!keys_.Next(word)) {
+  while (!NextKey(word)) {
     const bool waiting = keys_.Waiting();
     if (!ReadInto(waiting ? kEscDelayMs : 0) && !waiting) return false;
   }

@@ -3,7 +3,11 @@
 #include "platform/term/terminal.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <poll.h>
+#include <sys/ioctl.h>
 
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -111,6 +115,38 @@ TEST_F(TerminalBackendTest, SmallTerminalShowsTheNotice) {
   const std::string out = Show(VariedScreen());
   EXPECT_NE(out.find(pc::kTooSmallNotice), std::string::npos);
   EXPECT_EQ(out.find("\u2550"), std::string::npos);
+}
+
+// Keys typed while the notice stands are dropped, not acted on blind, also
+// those still unread when the terminal grows back; then keys count again.
+TEST_F(TerminalBackendTest, KeysTypedWhileTooSmallAreDropped) {
+  Open(60, 20);
+  EXPECT_NE(Show(VariedScreen()).find(pc::kTooSmallNotice), std::string::npos);
+  pty->Type("\r\r\x1b[3~y");  // Enter, Enter, Del, Y
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  uint16_t word = 0;
+  EXPECT_FALSE(backend->PollKey(word)) << word;
+  pty->Type("\r");  // not read before the resize
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  ioctl(pty->Master(), TIOCSWINSZ, &size);
+  raise(SIGWINCH);
+  // x is typed once the screen is back.
+  std::thread typist([&] {
+    std::string seen;
+    pollfd p{pty->Master(), POLLIN, 0};
+    char buf[4096];
+    while (seen.find("\u2550\u2550\u2550") == std::string::npos && poll(&p, 1, 5000) > 0) {
+      const ssize_t n = read(pty->Master(), buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    pty->Type("x");
+  });
+  ASSERT_TRUE(backend->WaitKey(VariedScreen(), cursor, false, word));
+  typist.join();
+  EXPECT_EQ(word, 0x2D78);  // x, the first key after the resize
 }
 
 TEST_F(TerminalBackendTest, RefusesTerminalsThatCannotShowAScreen) {

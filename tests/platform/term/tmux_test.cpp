@@ -195,6 +195,8 @@ TEST(TmuxNoAlternateScreen, ClearedAtExitThenTheMessage) {
   }
 }
 
+// Centred in a larger pane; the notice in a smaller one, where keys count
+// for nothing; the screen back at 80x25.
 TEST(TmuxResize, CentredThenNoticeThenBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane pane(100, 31, "tmux-256color");
@@ -203,6 +205,8 @@ TEST(TmuxResize, CentredThenNoticeThenBack) {
   EXPECT_EQ(pane.Cell(90, 27), "╝");
   pane.Resize(70, 20);
   EXPECT_TRUE(pane.Shows("terminal too small: need 80x25"));
+  pane.Key("Enter");  // typed blind: dropped
+  pane.Key("Down");
   pane.Resize(80, 25);
   ASSERT_TRUE(pane.Shows("^╔═"));
   EXPECT_EQ(pane.Cell(80, 24), "╝");
