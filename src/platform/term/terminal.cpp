@@ -123,6 +123,7 @@ class TerminalBackend final : public Backend {
   void PlaceCursor();
   short PairFor(int fg, int bg);
   bool ReadInto(int timeoutMs);
+  bool KeyPending();
   bool NextKey(uint16_t& word);
   void DropTypedKeys();
   void End();
@@ -134,6 +135,7 @@ class TerminalBackend final : public Backend {
   TerminalIo io_;
   std::string clearAtExit_;
   KeyDecoder keys_;
+  KeyDecoder chartKeys_;  // typed while the graphics questions were out: the chart's alone
   Frame latest_;
   bool haveLatest_ = false, pending_ = false;
   Screen shown_;  // what the terminal shows of the PC screen
@@ -301,18 +303,24 @@ bool TerminalBackend::ReadInto(int timeoutMs) {
   if (c == KEY_RESIZE) {
     Show();
   } else if (c >= 0 && c <= 0xFF) {
-    keys_.Feed(std::string(1, static_cast<char>(c)));
+    keys_.Feed(frames_.TakeReplies(std::string(1, static_cast<char>(c))));
   } else if (c == ERR && !(timeoutMs < 0 && errno == EINTR)) {
+    keys_.Feed(frames_.ReleaseKeys());
     keys_.Expire();
     return false;
   }
   return true;
 }
 
-// The next decoded key; none while the too-small notice is shown, when
-// every key typed is dropped: nobody sees what it would do.
+// Whether what came so far may be a key cut short: the Esc delay decides.
+bool TerminalBackend::KeyPending() { return keys_.Waiting() || frames_.HoldsKeys(); }
+
+// The next decoded key: first those typed while the chart's questions were
+// out; none while the too-small notice is shown, when every key typed is
+// dropped: nobody sees what it would do.
 bool TerminalBackend::NextKey(uint16_t& word) {
   if (noticeShown_) keys_ = KeyDecoder{};
+  if (frames_.Active() && chartKeys_.Next(word)) return true;
   return keys_.Next(word);
 }
 
@@ -327,7 +335,7 @@ bool TerminalBackend::WaitKey(const Screen& screen, const Cursor& cursor, bool m
   Keep(screen, cursor, mono);
   Show();
   while (!NextKey(word)) {
-    const bool waiting = keys_.Waiting();
+    const bool waiting = KeyPending();
     if (!ReadInto(waiting ? kEscDelayMs : -1) && !waiting) return false;  // input ended
   }
   return true;
@@ -335,7 +343,7 @@ bool TerminalBackend::WaitKey(const Screen& screen, const Cursor& cursor, bool m
 
 bool TerminalBackend::PollKey(uint16_t& word) {
   while (!NextKey(word)) {
-    const bool waiting = keys_.Waiting();
+    const bool waiting = KeyPending();
     if (!ReadInto(waiting ? kEscDelayMs : 0) && !waiting) return false;
   }
   return true;
@@ -380,6 +388,8 @@ GraphicsAdapter TerminalBackend::Graphics() const {
 
 // Graphics on: asks the terminal how to show pictures (once); graphics off:
 // takes the picture away and has the text screen drawn again cell for cell.
+// Keys typed while the questions were out go to the picture's reader; those
+// it leaves are dropped with the picture, never handed to the screen after.
 void TerminalBackend::ShowFrame(const Framebuffer* frame) {
   if (frame && !frames_.Detected()) {
     FrameIo io;
@@ -388,10 +398,12 @@ void TerminalBackend::ShowFrame(const Framebuffer* frame) {
       wtimeout(stdscr, timeoutMs);
       return wgetch(stdscr);
     };
-    io.keys = [this](const std::string& bytes) { keys_.Feed(bytes); };
+    io.keys = [this](const std::string& bytes) { chartKeys_.Feed(bytes); };
     io.multiplexer = io_.multiplexer;
     frames_.Detect(io);
+    chartKeys_.Expire();  // the wait is over: a lone Esc is the Esc key
   }
+  if (!frame) chartKeys_ = KeyDecoder{};
   WriteOut(frames_.Set(frame));
   werase(stdscr);
   clearok(curscr, TRUE);

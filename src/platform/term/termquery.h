@@ -28,6 +28,12 @@ class ReplyMatcher {
   std::string Feed(std::string_view bytes);
   // The bytes held back (the wait is over): they count as keys after all.
   std::string Flush();
+  // After a pause in the input: the held bytes that may be keys (a lone
+  // Esc, a sequence cut short); the beginning of a reply stays held for
+  // the rest of it, which may come late.
+  std::string ReleaseKeys();
+  // Whether bytes are held that a pause would release as keys.
+  bool HoldsKeys() const;
   const std::vector<std::string>& Replies() const { return replies_; }
   // Whether the device-attributes reply has come.
   bool SawDeviceAttributes() const { return sawAttributes_; }

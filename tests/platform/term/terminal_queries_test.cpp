@@ -74,6 +74,32 @@ TEST(Multiplexer, ToldByItsVariablesOrTheTerminalType) {
   EXPECT_NE(pc::GraphicsQueries(false).find("\x1b_G"), std::string::npos);
 }
 
+// Bytes held at a pause: a lone Esc or a key cut short are keys after all;
+// the beginning of an answer stays held for its rest; Alt-_ and what
+// follows it are keys, not an answer that never ends.
+TEST(Replies, HeldPiecesAtAPause) {
+  struct Case {
+    std::string bytes, keys, released, rest;
+  };
+  const Case cases[] = {
+      {"\x1b", "", "\x1b", ""},
+      {"\x1b[1;5", "", "\x1b[1;5", ""},
+      {"\x1b[?6", "", "", "2c"},
+      {"\x1b[4;600;8", "", "", "00t"},
+      {"\x1b_Gi=31;O", "", "", "K\x1b\\"},
+      {"\x1b_x", "\x1b_x", "", ""},
+      {"\x1b_Gab\x1b[A", "\x1b_Gab\x1b[A", "", ""},
+  };
+  for (const Case& c : cases) {
+    pc::ReplyMatcher m;
+    EXPECT_EQ(m.Feed(c.bytes), c.keys) << pc::Printable(c.bytes);
+    EXPECT_EQ(m.HoldsKeys(), !c.released.empty()) << pc::Printable(c.bytes);
+    EXPECT_EQ(m.ReleaseKeys(), c.released) << pc::Printable(c.bytes);
+    EXPECT_EQ(m.Feed(c.rest), "") << pc::Printable(c.bytes);
+    EXPECT_EQ(m.Flush(), "") << pc::Printable(c.bytes);
+  }
+}
+
 // tmux and screen take an APC or OSC string for a title: inside them the
 // program sends none, from start to end, chart included.
 TEST_F(ChartQueries, InsideAMultiplexerNothingThatSetsATitle) {
@@ -95,6 +121,47 @@ TEST_F(ChartQueries, InsideAMultiplexerNothingThatSetsATitle) {
     EXPECT_NE(sent.find("\x1b[14t\x1b[c"), std::string::npos);
     for (const char* title : {"\x1b_", "\x1b]", "\x1bk", "\x1bP"})
       EXPECT_EQ(sent.find(title), std::string::npos) << pc::Printable(title);
+    backend.reset();
+  }
+}
+
+// Keys typed while the questions are out reach the chart; what it leaves
+// unread goes with it, never to the screen after it (a second Esc there
+// would end the program).
+TEST_F(ChartQueries, KeysTypedDuringTheQuestionsAreTheChartsAlone) {
+  Open();
+  pty->Type("\rx\x1b\x1b\x1b[?62;c");  // Enter x Esc Esc, then the answer
+  ChartOn();
+  EXPECT_EQ(Key(), pc::key::Enter);
+  ChartOff();
+  EXPECT_FALSE(KeyWaiting());
+  pty->Type("\x1b");  // typed at the screen: its own again
+  EXPECT_EQ(Key(), pc::key::Esc);
+}
+
+// A terminal that answers after the wait, or whose answer comes in pieces
+// across it: no part of an answer is a key, on the chart or after it.
+TEST_F(ChartQueries, LateOrSplitAnswersAreNoKeys) {
+  struct Case {
+    const char* what;
+    std::string before, after;  // typed before the wait ends, and after it
+  };
+  const Case cases[] = {
+      {"late", "", "\x1b_Gi=31;OK\x1b\\\x1b[4;600;800t\x1b[?62;4c"},
+      {"attributes split", "\x1b[?62;", "4c"},
+      {"kitty split", "\x1b_Gi=31;O", "K\x1b\\\x1b[?62;c"},
+      {"pixel size split", "\x1b[4;600;", "800t\x1b[?62;c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    pty->Type(c.before);
+    ChartOn();  // waits its time: no finished answer comes
+    EXPECT_FALSE(KeyWaiting());
+    pty->Type(c.after + "x");
+    EXPECT_EQ(Key(), 0x2D78);  // x, nothing before it
+    ChartOff();
+    EXPECT_FALSE(KeyWaiting());
     backend.reset();
   }
 }
