@@ -24,6 +24,7 @@
 #include "platform/term/sigrestore.h"
 #include "platform/term/start.h"
 #include "platform/term/termquery.h"
+#include "platform/term/truecolour.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -118,6 +119,7 @@ class TerminalBackend final : public Backend {
   void ShowPending();
   void CheckSize();
   void DrawCells();
+  std::string DrawTrueColour();
   void DrawCell(int col, int row, uint8_t ch, uint8_t attribute);
   void DrawNotice();
   void PlaceCursor();
@@ -145,6 +147,7 @@ class TerminalBackend final : public Backend {
   std::map<int, short> pairs_;
   int nextPair_ = 1;
   int cursorVisibility_ = -1;
+  std::pair<int, int> cursorAt_{-1, -1};  // where the cursor was put last (24-bit drawing)
   Clock::time_point lastShow_{};
   bool ended_ = false;
   bool noticeShown_ = false;  // the terminal is too small: keys act blind, so none count
@@ -182,6 +185,8 @@ void TerminalBackend::Show() {
   noticeShown_ = notice;
   if (frames_.Active()) {
     image = DrawFrame();
+  } else if (layout_.fits && io_.trueColour && !latest_.mono) {
+    image = DrawTrueColour();
   } else if (layout_.fits) {
     DrawCells();
     PlaceCursor();
@@ -234,6 +239,34 @@ void TerminalBackend::DrawCells() {
   shown_ = latest_.screen;
   shownMono_ = latest_.mono;
   shownValid_ = true;
+}
+
+// The screen in the exact palette, written past curses (which keeps a blank
+// screen meanwhile): the cells that changed, then the cursor where it shows.
+std::string TerminalBackend::DrawTrueColour() {
+  const bool all = !shownValid_ || shownMono_ != latest_.mono;
+  TrueColourTerminal terminal;
+  terminal.top = layout_.top;
+  terminal.left = layout_.left;
+  terminal.eraseChars = !Capability("ech").empty() && tigetflag("bce") > 0;
+  terminal.skipLastCell = layout_.top + kRows == layout_.lines &&
+                          layout_.left + kCols == layout_.cols && tigetflag("xenl") <= 0;
+  std::string out = TrueColourCells(latest_.screen, all ? nullptr : &shown_, terminal);
+  shown_ = latest_.screen;
+  shownMono_ = latest_.mono;
+  shownValid_ = true;
+  const Cursor& c = latest_.cursor;
+  const int visibility = CursorVisibility(c, latest_.mono);
+  if (visibility != cursorVisibility_) {
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    cursorVisibility_ = visibility;
+    cursorAt_ = {-1, -1};
+  }
+  leaveok(stdscr, TRUE);
+  const std::pair<int, int> at{layout_.top + c.row - 1, layout_.left + c.col - 1};
+  if (visibility != 0 && (!out.empty() || at != cursorAt_)) out += CursorTo(at.first, at.second);
+  cursorAt_ = at;
+  return out;
 }
 
 // Puts one cell into curses: its character as Unicode, its look.
@@ -521,6 +554,7 @@ std::unique_ptr<Backend> MakeTerminalBackend(bool& hasColour) {
   TerminalIo io;
   const char* type = std::getenv("TERM");
   io.multiplexer = InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), type ? type : "");
+  io.trueColour = WantsTrueColour(std::getenv("COLORTERM"));
   if (!ChooseTerminal(io, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);

@@ -20,6 +20,8 @@ struct TerminalIo {
   // Inside tmux or screen (TMUX or STY set); a terminal type of theirs
   // counts as well without it.
   bool multiplexer = false;
+  // COLORTERM asks for 24-bit colour: the exact VGA palette on a colour screen.
+  bool trueColour = false;
 };
 
 // The notice shown while the terminal is smaller than the PC screen.

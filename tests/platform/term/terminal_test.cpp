@@ -34,12 +34,15 @@ pc::Screen VariedScreen() {
 class TerminalBackendTest : public ::testing::Test {
  protected:
   // Opens the backend on a pty of the given size and reads its start-up.
-  void Open(int cols = 80, int rows = 25, const std::string& type = "xterm-256color") {
+  void Open(int cols = 80, int rows = 25, const std::string& type = "xterm-256color",
+            bool trueColour = false) {
     pty = std::make_unique<PtyTerminal>(cols, rows);
     ASSERT_TRUE(pty->ok());
     bool hasColour = false;
     std::string error;
-    backend = pc::OpenTerminalBackend(pty->Io(type), hasColour, error);
+    pc::TerminalIo io = pty->Io(type);
+    io.trueColour = trueColour;
+    backend = pc::OpenTerminalBackend(io, hasColour, error);
     ASSERT_TRUE(backend) << error;
     pty->Drain();
   }
@@ -106,6 +109,47 @@ TEST_F(TerminalBackendTest, ColoursFollowTheTerminal) {
     const std::string out = Show(VariedScreen(), c.mono);
     for (const auto& p : c.present) EXPECT_NE(out.find(p), std::string::npos) << c.type << " " << p;
     for (const auto& a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << c.type << " " << a;
+    backend.reset();
+  }
+}
+
+// COLORTERM=truecolor: the exact palette in 24-bit codes, also where
+// terminfo knows 8 colours; without it the nearest of the terminal's own
+// (brown is dark yellow on 8); a monochrome adapter stays monochrome.
+TEST_F(TerminalBackendTest, TwentyFourBitColourWhereColortermAsksForIt) {
+  struct Case {
+    const char* type;
+    bool trueColour, mono;
+    std::vector<std::string> present, absent;
+  };
+  const std::string brownOnGrey = "38;2;170;85;0;48;2;170;170;170m";
+  const std::vector<Case> cases = {
+      {"xterm-256color", true, false, {brownOnGrey, "38;2;255;255;85;48;2;0;0;170m"}, {"38;5;"}},
+      {"xterm", true, false, {brownOnGrey}, {"[33m", "38;5;"}},
+      {"xterm-256color", false, false, {"38;5;130", "48;5;248"}, {"38;2;"}},
+      {"xterm", false, false, {"[33m", "[47m"}, {"38;2;", "38;5;"}},
+      {"xterm-256color", true, true, {}, {"38;2;", "38;5;"}},
+  };
+  pc::Screen s = VariedScreen();
+  for (int col = 1; col <= pc::kCols; ++col) s.Attr(col, 3) = 0x76;  // brown on light grey
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.trueColour ? " truecolor" : "") + (c.mono ? " mono" : ""));
+    Open(80, 25, c.type, c.trueColour);
+    const std::string out = Show(s, c.mono);
+    for (const auto& p : c.present) EXPECT_NE(out.find(p), std::string::npos) << p;
+    for (const auto& a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << a;
+    EXPECT_NE(out.find("\u2550\u2550\u2550"), std::string::npos);
+    if (c.trueColour && !c.mono) {  // drawn by the program: still only what changed
+      EXPECT_EQ(Show(s), "");
+      pc::Screen one = s;
+      one.Char(40, 12) = 'X';
+      const std::string changed = Show(one);
+      EXPECT_NE(changed.find("\x1b[12;40H"), std::string::npos) << changed;
+      EXPECT_LT(changed.size(), 64u) << changed;
+      cursor = {.col = 10, .row = 5, .start = 6, .end = 7, .hidden = false};
+      EXPECT_TRUE(Show(one).ends_with("\x1b[5;10H"));  // the cursor shown where it stands
+      cursor.hidden = true;
+    }
     backend.reset();
   }
 }
