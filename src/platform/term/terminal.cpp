@@ -99,7 +99,11 @@ void UseUtf8Locale() {
 class TerminalBackend final : public Backend {
  public:
   TerminalBackend(SCREEN* term, const TerminalIo& io)
-      : term_(term), io_(io), clearAtExit_(ClearAtExit()) {}
+      : term_(term),
+        io_(io),
+        clearAtExit_(ClearAtExit()),
+        eraseChars_(!Capability("ech").empty() && tigetflag("bce") > 0),
+        lastCellScrolls_(tigetflag("xenl") <= 0) {}
   ~TerminalBackend() override;
   void Present(const Screen& screen, const Cursor& cursor, bool mono) override;
   bool WaitKey(const Screen& screen, const Cursor& cursor, bool mono, uint16_t& word) override;
@@ -136,6 +140,8 @@ class TerminalBackend final : public Backend {
   SCREEN* term_;
   TerminalIo io_;
   std::string clearAtExit_;
+  bool eraseChars_;       // ECH erases in the current background colour
+  bool lastCellScrolls_;  // writing the bottom right cell scrolls the terminal
   KeyDecoder keys_;
   KeyDecoder chartKeys_;  // typed while the graphics questions were out: the chart's alone
   Frame latest_;
@@ -248,9 +254,9 @@ std::string TerminalBackend::DrawTrueColour() {
   TrueColourTerminal terminal;
   terminal.top = layout_.top;
   terminal.left = layout_.left;
-  terminal.eraseChars = !Capability("ech").empty() && tigetflag("bce") > 0;
-  terminal.skipLastCell = layout_.top + kRows == layout_.lines &&
-                          layout_.left + kCols == layout_.cols && tigetflag("xenl") <= 0;
+  terminal.eraseChars = eraseChars_;
+  terminal.skipLastCell = lastCellScrolls_ && layout_.top + kRows == layout_.lines &&
+                          layout_.left + kCols == layout_.cols;
   std::string out = TrueColourCells(latest_.screen, all ? nullptr : &shown_, terminal);
   shown_ = latest_.screen;
   shownMono_ = latest_.mono;
