@@ -27,9 +27,9 @@ constexpr size_t kLongestGraphicsReply = 256;
 Match ClassifyGraphicsReply(std::string_view s, size_t& length) {
   if (s.size() < 3) return Match::Unfinished;
   if (s[2] != 'G') return Match::NotReply;
-  const size_t esc = s.find('\x1b', 3);
+  const size_t esc = s.substr(0, kLongestGraphicsReply).find('\x1b', 3);
   if (esc == std::string_view::npos)
-    return s.size() > kLongestGraphicsReply ? Match::NotReply : Match::Unfinished;
+    return s.size() >= kLongestGraphicsReply ? Match::NotReply : Match::Unfinished;
   if (esc + 1 == s.size()) return Match::Unfinished;
   if (s[esc + 1] != '\\') return Match::NotReply;
   length = esc + 2;

@@ -89,6 +89,7 @@ TEST(Replies, HeldPiecesAtAPause) {
       {"\x1b_Gi=31;O", "", "", "K\x1b\\"},
       {"\x1b_x", "\x1b_x", "", ""},
       {"\x1b_Gab\x1b[A", "\x1b_Gab\x1b[A", "", ""},
+      {"\x1b_G" + std::string(300, 'a'), "\x1b_G" + std::string(300, 'a'), "", ""},
   };
   for (const Case& c : cases) {
     pc::ReplyMatcher m;
