@@ -19,6 +19,7 @@ using term_testing::PtyTerminal;
 class ChartQueries : public ::testing::Test {
  protected:
   void Open(const std::string& type = "xterm-256color", bool multiplexer = false) {
+    backend.reset();  // the terminal it drew on goes next
     pty = std::make_unique<PtyTerminal>(80, 25);
     ASSERT_TRUE(pty->ok());
     pc::TerminalIo io = pty->Io(type);
