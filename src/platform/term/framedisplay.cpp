@@ -61,9 +61,8 @@ FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight) 
 
 void FrameDisplay::Detect(const FrameIo& io, int timeoutMs) {
   detected_ = true;
-  const std::string queries = GraphicsQueries();
-  WriteAll(io.outFd, queries);
-  ReplyMatcher matcher;
+  WriteAll(io.outFd, GraphicsQueries(io.multiplexer));
+  ReplyMatcher& matcher = replies_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!matcher.SawDeviceAttributes()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,9 +73,17 @@ void FrameDisplay::Detect(const FrameIo& io, int timeoutMs) {
     const std::string keys = matcher.Feed(std::string(1, static_cast<char>(c)));
     if (!keys.empty()) io.keys(keys);
   }
-  const std::string rest = matcher.Flush();
+  // A reply begun but not finished stays held: its rest is no key.
+  const std::string rest = matcher.SawDeviceAttributes() ? matcher.Flush() : matcher.ReleaseKeys();
   if (!rest.empty()) io.keys(rest);
   choice_ = ChooseGraphics(matcher.Replies());
+}
+
+std::string FrameDisplay::TakeReplies(std::string_view bytes) {
+  if (!detected_ || replies_.SawDeviceAttributes()) return std::string(bytes);
+  std::string keys = replies_.Feed(bytes);
+  if (replies_.SawDeviceAttributes()) keys += replies_.Flush();  // the last reply is in
+  return keys;
 }
 
 std::string FrameDisplay::Set(const Framebuffer* frame) {

@@ -18,6 +18,7 @@ struct FrameIo {
   std::function<int(int timeoutMs)> readByte;
   // Input bytes that are no replies: keys the user typed meanwhile.
   std::function<void(const std::string&)> keys;
+  bool multiplexer = false;  // inside tmux or screen: only the queries they answer
 };
 
 // The picture fitted into the terminal: size and top left corner in pixels
@@ -35,6 +36,13 @@ class FrameDisplay {
   // Sends the queries and waits (at most timeoutMs) for the answers.
   void Detect(const FrameIo& io, int timeoutMs = 300);
   bool Detected() const { return detected_; }
+  // Input read after the wait, while replies are still due (a slow
+  // terminal, a reply cut in two): the bytes with the replies taken out.
+  std::string TakeReplies(std::string_view bytes);
+  // After a pause in the input: held bytes that are keys after all, and
+  // whether there are any.
+  std::string ReleaseKeys() { return replies_.ReleaseKeys(); }
+  bool HoldsKeys() const { return replies_.HoldsKeys(); }
   GraphicsProtocol Protocol() const { return choice_.protocol; }
 
   // The picture to show from now on; nullptr goes back to text.  Returns the
@@ -56,6 +64,7 @@ class FrameDisplay {
 
   const Framebuffer* frame_ = nullptr;
   bool detected_ = false;
+  ReplyMatcher replies_;
   GraphicsChoice choice_;
   bool imageShown_ = false;
   int shownLines_ = -1, shownCols_ = -1;

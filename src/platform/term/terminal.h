@@ -17,6 +17,11 @@ struct TerminalIo {
   std::string type;            // terminal type; empty: $TERM
   bool catchSignals = true;    // give the terminal back on Ctrl-C, SIGTERM, SIGHUP
   int presentIntervalMs = 30;  // Present may skip a showing this soon after the last
+  // Inside tmux or screen (TMUX or STY set); a terminal type of theirs
+  // counts as well without it.
+  bool multiplexer = false;
+  // COLORTERM asks for 24-bit colour: the exact VGA palette on a colour screen.
+  bool trueColour = false;
 };
 
 // The notice shown while the terminal is smaller than the PC screen.
