@@ -26,14 +26,25 @@ runcol: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Each fuzz target for FUZZ_SECONDS, growing its corpus in $(BUILD)/fuzz-work
-# (the tests run each for a few seconds only).
+# Each libFuzzer target for FUZZ_SECONDS of new inputs, growing its corpus
+# in $(BUILD)/fuzz-work (the tests only replay the checked-in corpora).  The
+# targets are built with clang, instrumented, in a build directory of their
+# own.
 FUZZ_SECONDS ?= 60
-fuzz: build
-	@bash fuzz/run.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-work $(BUILD)/fuzz-build/fuzz_*
+FUZZ_BUILD ?= $(BUILD)/fuzz-build
+CLANG ?= clang
+CLANGXX ?= clang++
+$(FUZZ_BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=$(CLANG) \
+	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCVSU_FUZZ_BUILD=ON -DCVSU_TESTS=OFF -DCVSU_BENCH=OFF \
+	  $(CCACHE)
+fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	@bash fuzz/run.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-work $(FUZZ_BUILD)/fuzz_*
 
-# The whole test suite once more under the address and undefined-behaviour
-# sanitizers, in a build directory of its own.  gcc's uninitialised-use
+# The whole test suite, the fuzz corpora's replay included, once more under
+# the address and undefined-behaviour sanitizers, in a build directory of
+# its own.  gcc's uninitialised-use
 # warning misfires inside std::regex and std::function under the
 # sanitizers, so that one warning is not an error there.
 ASAN_BUILD ?= build-asan
@@ -51,7 +62,7 @@ ASAN_CXXFLAGS = $(SANITIZE) -Wno-error=maybe-uninitialized
 CCACHE = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSU_BENCH=OFF \
-	  -DCVSU_FUZZ_TESTS=OFF $(CCACHE) -DCMAKE_CXX_FLAGS="$(ASAN_CXXFLAGS)" \
+	  -DCVSU_FUZZ_TESTS=ON $(CCACHE) -DCMAKE_CXX_FLAGS="$(ASAN_CXXFLAGS)" \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTIONS) \
