@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run runcol test bench clean fuzz test-asan
+.PHONY: all setup build programs run runcol test bench clean fuzz test-asan
 
 all: build
 
@@ -16,11 +16,16 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The two programs alone (and what they are made from), not the tests,
+# benchmarks and fuzz targets.
+programs: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target cvsu cvsucol -j $(JOBS)
+
+run: programs
 	@if [ -x $(BUILD)/cvsu ]; then $(BUILD)/cvsu; else echo "cvsu is not built yet"; fi
 
 # The colour configurator works on the cvsu in its current directory.
-runcol: build
+runcol: programs
 	@if [ -x $(BUILD)/cvsucol ]; then cd $(BUILD) && ./cvsucol; else echo "cvsucol is not built yet"; fi
 
 test: build
