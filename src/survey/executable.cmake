@@ -1,15 +1,6 @@
 # The cvsu executable, defined once every library target exists.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/survey/main.cpp)
-  add_executable(cvsu ${CMAKE_SOURCE_DIR}/src/survey/main.cpp)
-  target_link_libraries(cvsu PRIVATE survey platform_term)
-  foreach(lib details reports)
-    if(TARGET ${lib})
-      target_link_libraries(cvsu PRIVATE ${lib})
-    endif()
-  endforeach()
-  # The colour record's placement in the executable file.
-  if(EXISTS ${CMAKE_SOURCE_DIR}/src/survey/colourrecord.ld)
-    target_link_options(cvsu PRIVATE -Wl,-T,${CMAKE_SOURCE_DIR}/src/survey/colourrecord.ld)
-    set_target_properties(cvsu PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/survey/colourrecord.ld)
-  endif()
-endif()
+add_executable(cvsu ${CMAKE_SOURCE_DIR}/src/survey/main.cpp)
+target_link_libraries(cvsu PRIVATE survey details reports platform_term)
+# The colour record's placement in the executable file.
+target_link_options(cvsu PRIVATE -Wl,-T,${CMAKE_SOURCE_DIR}/src/survey/colourrecord.ld)
+set_target_properties(cvsu PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/survey/colourrecord.ld)
