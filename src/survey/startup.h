@@ -19,9 +19,10 @@ struct MainCommands {
   std::function<void(Program&, int row, const std::string& mask)> Extension;
 };
 
-// The commands as the program has them now: the screens they open are still
-// to come, so each leaves the map as it is (Enter shows the main hint line
-// as when a directory holds no entry).
+// Commands that open no screen, for a survey run without the windows above
+// this folder (the program fills them in from details and reports): each
+// leaves the map as it is, and Enter shows the main hint line as when a
+// directory holds no entry.
 MainCommands DefaultCommands();
 
 // The whole run: start-up, title screen and scan, main screen, main loop,
