@@ -115,7 +115,7 @@ TEST(EndToEnd, ConfiguratorHasNoRecordAndHelpTouchesNothing) {
 
 TEST(EndToEnd, FullRunInTmux) {
   if (!Built()) GTEST_SKIP() << "the programs are not built";
-  if (!testing_support::TmuxSession::Available()) GTEST_SKIP() << "no tmux";
+  ASSERT_TRUE(testing_support::TmuxSession::Installed());
   testing_support::TempDir bin;
   const std::string copy = CopyOfCvsu(bin.path());
   testing_support::TmuxSession t("colourcfg");

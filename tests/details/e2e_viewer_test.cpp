@@ -14,7 +14,7 @@
 namespace {
 
 TEST(EndToEnd, ViewerGetsTheTerminalAndTheFilesHostPath) {
-  if (!testing_support::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(testing_support::TmuxSession::Installed());
   testing_support::TempDir tree, bin, real;
   tree.File("NOTE.TXT", 1234);
   const std::string record = real.path() + "/argument";

@@ -40,7 +40,7 @@ int CopyTree(const fs::path& from, const fs::path& to) {
 }
 
 TEST(EndToEnd, AllOptionMapsTheWholeTree) {
-  if (!testing_support::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(testing_support::TmuxSession::Installed());
   if (!fs::is_directory("/usr/share/doc")) GTEST_SKIP() << "no /usr/share/doc to copy";
   testing_support::TempDir tree;
   const int dirs = CopyTree("/usr/share/doc", tree.path());

@@ -13,7 +13,7 @@ namespace {
 using testing_support::TmuxSession;
 
 TEST(PieChartKeysInTmux, EscsTypedWithF4EndTheChartNotTheProgram) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree;
   tree.File("BIG.DAT", 600000);
   tree.File("GAMES/TETRIS.EXE", 100000);
@@ -30,13 +30,13 @@ TEST(PieChartKeysInTmux, EscsTypedWithF4EndTheChartNotTheProgram) {
   ASSERT_TRUE(t.WaitFor("Filename")) << t.last;
   t.Keys("Escape Escape");  // the second is dropped as the window closes
   ASSERT_TRUE(t.WaitFor("Filename", false)) << t.last;
-  EXPECT_NE(t.Settled().find("Ext."), std::string::npos) << t.last;
+  EXPECT_NE(t.Settled("cvsu").find("Ext."), std::string::npos) << t.last;
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("Ext.", false)) << t.last;
   // F4 and two Escs at once: the chart takes the first, the second goes
   // with it.  The map still answers: F4 brings the chart, Esc takes it away.
   t.Keys("F4 Escape Escape");
-  t.Settled();
+  t.Settled("cvsu");
   t.Keys("F4");
   ASSERT_TRUE(t.WaitFor("Cairnview-Survey V2.33")) << t.last;
   EXPECT_EQ(t.Run("display-message -p -t s '#{pane_title}'"), title);

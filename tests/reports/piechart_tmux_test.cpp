@@ -26,11 +26,11 @@ void StartOnMap(TmuxSession& t, const testing_support::TempDir& tree, const std:
   ASSERT_TRUE(t.WaitForColours("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitForColours("F4=PIE")) << t.last;
-  t.Settled();
+  t.Settled("cvsu");
 }
 
 TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree;
   tree.File("BIG.DAT", 600000);
   tree.File("DOS/COMMAND.COM", 300000);
@@ -40,7 +40,7 @@ TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
   const std::string map = t.last;
   t.Keys("Down");  // the highlight moves: the map comes back as it was then
   ASSERT_TRUE(t.WaitForColours(map, false)) << t.last;
-  const std::string moved = t.Settled();
+  const std::string moved = t.Settled("cvsu");
   t.Keys("F4");
   // The chart reaches the pane in pieces: wait until all of it is there.
   ASSERT_TRUE(t.WaitUntil(
@@ -66,7 +66,7 @@ TEST(PieChartInTmux, HalfBlocksThenTheMapBackCellForCell) {
 }
 
 TEST(PieChartInTmux, CgaAdapterShowsTheMessageUntilEnter) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree;
   tree.File("GAMES/TETRIS.EXE", 100000);
   TmuxSession t("pie");

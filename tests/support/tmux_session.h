@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -23,7 +27,13 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  static bool Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+  // Whether tmux can be run.  scripts/setup.sh installs it, so a test that
+  // needs it fails without it rather than passing unseen:
+  //   ASSERT_TRUE(TmuxSession::Installed());
+  static ::testing::AssertionResult Installed() {
+    if (std::system("command -v tmux >/dev/null 2>&1") == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "tmux is not installed: run scripts/setup.sh";
+  }
 
   // Runs a tmux command on this server (args as a shell would split them)
   // and returns what it printed.
@@ -84,17 +94,51 @@ class TmuxSession {
     return Wait(text, present, true);
   }
 
-  // The coloured capture once the pane has stopped changing (two captures
-  // pauseMs apart alike, or about a hundred tries); also kept in last.
-  std::string Settled(int pauseMs = 50) {
-    std::string before = Colours();
-    for (int i = 0; i < 100; ++i) {
-      usleep(static_cast<useconds_t>(pauseMs) * 1000);
+  // The coloured capture once the pane has settled: program (a process
+  // name, e.g. "cvsu") runs in it, and every capture over at least quietMs
+  // of wall time, and at least four in a row, came out alike.  On a loaded
+  // machine a program can stall halfway through a screen for longer than
+  // one poll, so one repeated capture is not enough.  After a generous
+  // deadline the last capture is taken as it is (a comparison with it then
+  // fails).  Also kept in last.
+  std::string Settled(const std::string& program, int quietMs = 500) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    std::string before;
+    auto since = Clock::now();
+    int alike = 0;
+    while (Clock::now() < deadline) {
       last = Colours();
-      if (last == before) break;
-      before = last;
+      const bool running = Runs(program);
+      if (!running || last != before) {
+        before = last;
+        since = Clock::now();
+        alike = 0;
+      } else if (++alike >= 3 && Clock::now() - since >= std::chrono::milliseconds(quietMs)) {
+        break;
+      }
+      usleep(50000);
     }
     return last;
+  }
+
+  // Whether a process named name (as /proc shows it) runs in the pane: the
+  // pane's own process or any below it.
+  bool Runs(const std::string& name) {
+    const std::string pane = Run("display-message -p -t s '#{pane_pid}'");
+    std::vector<pid_t> todo = {static_cast<pid_t>(std::atoi(pane.c_str()))};
+    while (!todo.empty()) {
+      const pid_t pid = todo.back();
+      todo.pop_back();
+      if (pid <= 0) continue;
+      const std::string dir = "/proc/" + std::to_string(pid);
+      std::string comm;
+      std::getline(std::ifstream(dir + "/comm"), comm);
+      if (comm == name) return true;
+      std::ifstream children(dir + "/task/" + std::to_string(pid) + "/children");
+      for (pid_t child; children >> child;) todo.push_back(child);
+    }
+    return false;
   }
 
   // The program the pane's shell runs (its one child), or 0.

@@ -18,7 +18,7 @@ namespace {
 using testing_support::TmuxSession;
 
 TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree, other;
   for (int i = 1; i <= 30; ++i) tree.Dir("DIR" + std::to_string(100 + i));
   tree.File("DIR101/A.TXT", 1234);
@@ -85,7 +85,7 @@ TEST(EndToEnd, StopMessagesGoToStandardError) {
 // After the terminal is given back, the message that ended the program
 // stands on the shell's screen.
 TEST(EndToEnd, IllegalColourSetShowsOnTheShell) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree, bin;
   tree.Dir("SOMEDIR");
   const std::string copy = survey_runs::PatchedCopy(bin.path(), "110301150414131504001414A1");
@@ -100,7 +100,7 @@ TEST(EndToEnd, IllegalColourSetShowsOnTheShell) {
 // Standard output on a file: the program draws on the terminal all the
 // same, leaves the file empty, and a signal still gives the shell back.
 TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree, out;
   tree.Dir("SOMEDIR");
   const std::string file = out.path() + "/screen.txt";

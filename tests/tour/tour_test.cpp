@@ -118,9 +118,10 @@ class Tour {
                                          << "\n(UPDATE_GOLDEN=1 rewrites it)\n" << t.Screen();
   }
 
-  // The pane once it has stopped changing.
-  std::string Settled() { return Normalised(t.Settled(60)); }
+  // The pane once it has stopped changing, with program in it.
+  std::string Settled() { return Normalised(t.Settled(program)); }
 
+  std::string program = "cvsu";  // the program the pane is expected to run
   TempDir drive, bin, ctl;
   TmuxSession t;     // declared last: the shell ends before its directories go
   std::string root;  // the mounted drive as the test sees it
@@ -229,6 +230,7 @@ void NewColours(Tour& u, const std::string& dir) {
   TmuxSession& t = u.t;
   std::ofstream(dir + "/cvsu", std::ios::binary) << ReadFile(kBuild + "/cvsu");
   chmod((dir + "/cvsu").c_str(), 0755);
+  u.program = "cvsucol";
   t.Type("clear; cd " + dir + " && " + kBuild + "/cvsucol; cd " + u.drive.path());
   ASSERT_TRUE(u.Shows("cvsucol", "Main Screen Color Selection"));
   // Yellow on blue, help white on red, hint line on green, emphasis yellow
@@ -251,6 +253,7 @@ void NewColours(Tour& u, const std::string& dir) {
   ASSERT_TRUE(u.Shows("cvsucol_question", "CVSU title screen ? Yes / No"));
   t.Keys("y");
   ASSERT_TRUE(t.WaitFor("CVSU title screen", false)) << t.last;
+  u.program = "cvsu";
   t.Type("clear; " + dir + "/cvsu");
   ASSERT_TRUE(u.Shows("new_colours_title", "hit ENTER to Continue..."));
   t.Keys("Enter");
@@ -262,7 +265,7 @@ void NewColours(Tour& u, const std::string& dir) {
 }
 
 TEST(Tour, FirstSessionEndToEnd) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace";
   TempDir fixture, colour;
   FirstSessionTree(fixture);

@@ -1,6 +1,6 @@
 // The demo program on the terminal backend inside tmux at 80x25: what the
 // terminal shows, which key commands arrive, and the shell's terminal after
-// Esc and after Ctrl-C.  Skipped where tmux is missing.
+// Esc and after Ctrl-C.
 #include <signal.h>
 
 #include <atomic>
@@ -99,7 +99,7 @@ void ExpectShellRestored(TmuxPane& pane, int exitCode) {
 class TmuxDemo : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxSession::Installed());
   }
 };
 
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TmuxDemo, ::testing::Values("screen", "tmux-
 // its end, by Esc or by a signal, and the shell goes on at the top; a
 // message that ends the program stands after the clear.
 TEST(TmuxNoAlternateScreen, ClearedAtExitThenTheMessage) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   const std::pair<int, std::vector<std::string>> endings[] = {
       {0, {"the demo says goodbye", "DEMO-EXIT=0"}},
       {SIGTERM, {"DEMO-EXIT=" + std::to_string(128 + SIGTERM)}},
@@ -198,7 +198,7 @@ TEST(TmuxNoAlternateScreen, ClearedAtExitThenTheMessage) {
 // Centred in a larger pane; the notice in a smaller one, where keys count
 // for nothing; the screen back at 80x25.
 TEST(TmuxResize, CentredThenNoticeThenBack) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   TmuxPane pane(100, 31, "tmux-256color");
   ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
   EXPECT_EQ(pane.Cell(11, 4), "╔");  // (100 - 80) / 2 columns and (31 - 25) / 2 rows in
