@@ -164,9 +164,14 @@ int SnapAttr(const std::string& snap, int col, int row) {
   return std::stoi(line.substr((col - 1) * 2, 2), nullptr, 16);
 }
 
+bool UpdatingGoldens() {
+  const char* update = std::getenv("UPDATE_GOLDEN");
+  return update && std::string(update) == "1";
+}
+
 ::testing::AssertionResult MatchesGolden(const std::string& snap, const std::string& name) {
   const std::string path = std::string(CVSU_SOURCE_DIR) + "/tests/golden/" + name + ".snap";
-  if (std::getenv("UPDATE_GOLDEN")) {
+  if (UpdatingGoldens()) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << snap;
     return ::testing::AssertionSuccess();

@@ -47,6 +47,11 @@ std::vector<std::string> SnapText(const std::string& snap);
 std::string SnapChar(const std::string& snap, int col, int row);
 int SnapAttr(const std::string& snap, int col, int row);
 
+// Whether this run rewrites the golden files instead of comparing with
+// them: UPDATE_GOLDEN=1 in the environment, and no other value (see
+// tests/golden/README.md).
+bool UpdatingGoldens();
+
 // Compares a snapshot with tests/golden/<name>.snap; reports the first cell
 // that differs (text or attribute).  UPDATE_GOLDEN=1 rewrites the file.
 ::testing::AssertionResult MatchesGolden(const std::string& snap, const std::string& name);

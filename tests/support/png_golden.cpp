@@ -52,7 +52,7 @@ bool DecodePalettePng(const std::string& file, int& width, int& height,
 ::testing::AssertionResult MatchesGoldenPng(const std::string& png, const std::string& name) {
   namespace fs = std::filesystem;
   const std::string path = std::string(CVSU_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-  if (std::getenv("UPDATE_GOLDEN")) {
+  if (UpdatingGoldens()) {
     std::ofstream(path, std::ios::binary) << png;
     return ::testing::AssertionSuccess();
   }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "../survey/survey_runs.h"
+#include "headless_harness.h"
 #include "tmux_session.h"
 
 namespace {
@@ -30,11 +31,6 @@ using testing_support::TmuxSession;
 
 const std::string kBuild = CVSU_BINARY_DIR;
 const std::string kGoldenDir = std::string(CVSU_SOURCE_DIR) + "/tests/golden/";
-
-bool Updating() {
-  const char* u = std::getenv("UPDATE_GOLDEN");
-  return u && std::string(u) == "1";
-}
 
 // The capture without the blank lines tmux leaves below the last one.
 std::string Normalised(std::string capture) {
@@ -66,7 +62,7 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 ::testing::AssertionResult SameAsGolden(const std::string& written, const std::string& name) {
   const std::string got = ReadFile(written), path = kGoldenDir + "tour_" + name;
   if (got.empty()) return ::testing::AssertionFailure() << written << " is missing or empty";
-  if (Updating()) std::ofstream(path, std::ios::binary) << got;
+  if (testing_support::UpdatingGoldens()) std::ofstream(path, std::ios::binary) << got;
   if (got == ReadFile(path)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << written << " differs from " << path << ":\n" << got;
 }
@@ -104,7 +100,7 @@ class Tour {
   // and rewrites the golden file.
   ::testing::AssertionResult Shows(const std::string& name, const std::string& marker) {
     const std::string path = kGoldenDir + "tour_" + name + ".ans";
-    if (Updating()) {
+    if (testing_support::UpdatingGoldens()) {
       if (!t.WaitFor(marker))
         return ::testing::AssertionFailure() << "no " << marker << "\n" << t.last;
       std::ofstream(path, std::ios::binary) << Settled();
