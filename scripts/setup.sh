@@ -5,7 +5,10 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpng-dev libsixel-dev console-setup-linux tmux
-          faketime ncdu time clang libclang-rt-14-dev)
+          faketime ncdu time)
+# clang and its libFuzzer for make fuzz; the tests' replay of the fuzz
+# corpora takes one header from clang.
+PACKAGES+=(clang libclang-rt-14-dev)
 # The lint of the manual pages.
 PACKAGES+=(mandoc)
 
