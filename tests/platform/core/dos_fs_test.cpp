@@ -131,6 +131,39 @@ TEST(DosListing, NamesAliasesExeRuleAndCaseTwins) {
                                       "SHOW.EXE", "X~1.GZ"}));
 }
 
+// A valid 8.3 host name is shown as itself even when a name listed before
+// it needs an alias of that spelling; an alias given earlier in the run
+// keeps its file all the same.
+TEST(DosListing, OwnValidNamesGoBeforeNewAliases) {
+  struct Case {
+    std::vector<std::string> hosts;  // in listing order
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"Long File Name.txt", "longfi~1.txt"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
+      {{" ", "~1"}, {"~2", "~1"}},
+      {{"Long File.txt", "longfi~1.txt", "longfi~2.txt"},
+       {"LONGFI~3.TXT", "LONGFI~1.TXT", "LONGFI~2.TXT"}},
+      {{"README", "readme"}, {"README", "README~1"}},
+  };
+  for (const Case& c : cases) {
+    TempTree t;
+    for (const std::string& h : c.hosts) t.File(h, h);
+    DosFileSystem dos(t.Root(), "");
+    ASSERT_EQ(Names(dos, "C:\\*.*"), c.names) << c.hosts[0];
+    for (size_t i = 0; i < c.hosts.size(); ++i)
+      EXPECT_EQ(dostest::ReadHost(dos.HostPathOf("C:\\" + c.names[i])), c.hosts[i]);
+  }
+  TempTree t;
+  t.File("Long File Name.txt", "long");
+  DosFileSystem dos(t.Root(), "");
+  EXPECT_EQ(Names(dos, "C:\\*.*"), (std::vector<std::string>{"LONGFI~1.TXT"}));
+  t.File("longfi~1.txt", "short");
+  EXPECT_EQ(Names(dos, "C:\\*.*"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT"}));
+  EXPECT_EQ(dostest::ReadHost(dos.HostPathOf("C:\\LONGFI~1.TXT")), "long");
+  EXPECT_EQ(dostest::ReadHost(dos.HostPathOf("C:\\LONGFI~2.TXT")), "short");
+}
+
 TEST(DosListing, CollisionsPastNineStayUniqueAndValid) {
   TempTree t;
   for (int i = 1; i <= 12; ++i) t.File("longname" + std::to_string(i) + ".txt");
