@@ -98,6 +98,19 @@ class DosFileSystem {
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
   uint16_t FindNext(SearchRec& rec);
 
+  // Find first in subdir, a subdirectory that the search of parent has
+  // just returned, with a wildcard mask ("*.*").  The directory is reached
+  // from the one parent lists, as the services hold it open, instead of
+  // through a full path: going down a tree of any depth this way costs the
+  // same at every level and holds a bounded number of host descriptors.
+  // The errors of FindFirst; 3 also when parent's search is no longer open
+  // or its directory was left since (a FindFirst by path in between may
+  // leave it; a scan lists its tree by this call alone).  A search ends
+  // when FindNext reports 18, so parent may already have returned its last
+  // entry.
+  uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
+                          uint8_t attrMask, SearchRec& rec);
+
   // Disk size and free space of a drive (0 = current) from statvfs.
   uint16_t DiskSpace(char drive, int64_t& total, int64_t& free) const;
 
