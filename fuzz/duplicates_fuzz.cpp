@@ -36,10 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   survey::DupDirList dirs;
   dirs.Count = in.ConsumeIntegralInRange<int>(0, survey::kMaxDirs);
-  for (int i = 1; i <= dirs.Count; ++i) {
-    dirs.FullPaths[i] = in.ConsumeRandomLengthString(60);
-    dirs.Paths[i] = dirs.FullPaths[i].substr(0, survey::kPathWidth);
-  }
+  for (int i = 1; i <= dirs.Count; ++i)
+    dirs.Paths[i] = in.ConsumeRandomLengthString(60).substr(0, survey::kPathWidth);
   survey::DupNameList names;
   names.Count = in.ConsumeIntegralInRange<int>(0, survey::kMaxNames);
   for (int i = 1; i <= names.Count; ++i) names.entries[i] = in.remaining_bytes() ? Entry(in) : "";

@@ -77,7 +77,7 @@ void OpenFilesOf(Details& d, int32_t item) {
   const std::string& row = d.tables.ext.ExtRows[item];
   FileRows& files = d.tables.files;
   files.FileRowCount = 0;
-  std::string mask = d.p.dirs.FullPaths[d.row] + "\\*.";
+  std::string mask = survey::FullPath(d.p.dirs, d.row) + "\\*.";
   if (row.compare(1, 3, "___") != 0) mask += row.substr(1, 4);
   const int32_t bound = survey::TableBound(d.p, kMaxFileRows);
   const uint16_t err =

@@ -53,7 +53,7 @@ void NoFiles(Details& d) {
 
 // The full DOS path of the file on a row of the list.
 std::string PathOfRow(const Details& d, int32_t item) {
-  return d.p.dirs.FullPaths[d.row] + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
+  return survey::FullPath(d.p.dirs, d.row) + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
 }
 
 // Puts a failure message on the dialog's second line, over the answered

@@ -42,13 +42,33 @@ T& Slot(std::vector<T>& table, int32_t n) {
   return table[static_cast<size_t>(n)];
 }
 
-// Rows and paths are numbered from 1; index 0 is unused.
+// Rows and paths are numbered from 1; index 0 is unused.  A row's full
+// path is kept as its parent's row and its own name (see FullPath), so a
+// tree of any depth costs the same per row.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
-  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);      // cut to 30
-  std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);  // for file work
+  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);  // cut to 30
+  // The row of the directory holding each row's directory; 0 for the
+  // directory the scan started from.
+  std::vector<int32_t> Parents = std::vector<int32_t>(kMaxDirs + 1);
+  // Each row's name as listed; for a row without a parent, the whole path
+  // it was scanned by ("C:").
+  std::vector<std::string> Names = std::vector<std::string>(kMaxDirs + 1);
 };
+
+// The full DOS path of row n ("C:", "C:\DOS\UTIL"), for file work: the
+// names of its ancestors and its own, joined by "\".
+inline std::string FullPath(const DirTable& table, int32_t n) {
+  size_t length = 0;
+  for (int32_t i = n; i > 0; i = table.Parents[i]) length += table.Names[i].size() + 1;
+  std::string path(length - 1, '\\');
+  for (int32_t i = n; i > 0; i = table.Parents[i]) {
+    length -= table.Names[i].size() + 1;
+    path.replace(length, table.Names[i].size(), table.Names[i]);
+  }
+  return path;
+}
 
 // "NAME.EXT    " (12 characters) followed by the directory's number.
 struct DupNameList {
@@ -56,12 +76,13 @@ struct DupNameList {
   std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
 };
 
-// Paths of the directories that hold recorded files, told apart by their
-// full path; Paths holds the first 30 characters for showing.
+// Paths of the directories that hold recorded files: Paths holds the
+// first 30 characters for showing, Rows each one's row in the directory
+// table (whose FullPath tells them apart).
 struct DupDirList {
   int32_t Count = 0;
   std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);
-  std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);
+  std::vector<int32_t> Rows = std::vector<int32_t>(kMaxDirs + 1);
 };
 
 }  // namespace survey

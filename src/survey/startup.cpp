@@ -156,7 +156,7 @@ void RunExtension(Program& p, const MainCommands& commands) {
   p.PendingExtensionReturn = false;
   ShowStandby(p);
   const int row = p.list.CurrentRow;
-  const std::string mask = p.dirs.FullPaths[row] + "\\*.*";
+  const std::string mask = FullPath(p.dirs, row) + "\\*.*";
   if (commands.Extension) commands.Extension(p, row, mask);
 }
 

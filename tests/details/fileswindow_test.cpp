@@ -126,6 +126,10 @@ class VanishingFiles : public survey::DirLister {
     rec = {"A.TXT", 0x20, 5, 0};
     return pc::doserr::Ok;
   }
+  uint16_t FindFirstBelow(const pc::SearchRec&, std::string_view, std::string_view, uint8_t,
+                          pc::SearchRec&) override {
+    return pc::doserr::PathNotFound;
+  }
   uint16_t FindNext(pc::SearchRec&) override { return pc::doserr::NoMoreFiles; }
 };
 
@@ -136,7 +140,7 @@ TEST(FilesWindow, WithNoRowSaysSoAndGoesBackToTheExtensionWindow) {
     survey::DecodeColourRecord(survey::ReadOwnColourRecord(), p.colours);
     p.dirs.Count = 1;
     p.dirs.rows[1].TreeText = " \\ (ROOT)";
-    p.dirs.FullPaths[1] = "C:";
+    p.dirs.Names[1] = "C:";
     survey::BuildMapRows(p);
     survey::DrawMainScreen(p);
     VanishingFiles lister;

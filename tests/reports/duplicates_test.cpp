@@ -26,10 +26,7 @@ std::string Entry(const std::string& name, int dir) {
 
 survey::DupDirList Dirs(const std::vector<std::string>& paths) {
   survey::DupDirList dirs;
-  for (const auto& path : paths) {
-    dirs.Paths[++dirs.Count] = path.substr(0, 30);
-    dirs.FullPaths[dirs.Count] = path;
-  }
+  for (const auto& path : paths) dirs.Paths[++dirs.Count] = path.substr(0, 30);
   return dirs;
 }
 
@@ -112,8 +109,7 @@ TEST(DupRows, WithoutABoundEveryRowIsKept) {
   survey::DupDirList dirs;
   survey::DupNameList names;
   for (int32_t i = 1; i <= 1200; ++i) {
-    survey::Slot(dirs.FullPaths, i) = "C:\\D" + std::to_string(i);
-    survey::Slot(dirs.Paths, i) = dirs.FullPaths[i];
+    survey::Slot(dirs.Paths, i) = "C:\\D" + std::to_string(i);
     survey::Slot(names.entries, i) = Entry("SAME.TXT", i);
   }
   dirs.Count = names.Count = 1200;

@@ -50,6 +50,16 @@ class FakeLister : public survey::DirLister {
     return FindNext(rec);
   }
 
+  // Lists the subdirectory by its full path, as FindFirst does.
+  uint16_t FindFirstBelow(const pc::SearchRec& parent, std::string_view subdir,
+                          std::string_view wildcard, uint8_t attrMask,
+                          pc::SearchRec& rec) override {
+    const auto it = open_.find(parent.handle);
+    if (it == open_.end()) return 3;
+    return FindFirst(it->second.dir + "\\" + std::string(subdir) + "\\" + std::string(wildcard),
+                     attrMask, rec);
+  }
+
   uint16_t FindNext(pc::SearchRec& rec) override {
     auto it = open_.find(rec.handle);
     if (it == open_.end()) return 18;
