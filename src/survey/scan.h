@@ -14,7 +14,7 @@ namespace survey {
 
 // The scan reads its listings through a DirLister (survey/dirlister.h).
 
-// The scan's own state between recursive calls, and what it found wrong.
+// The scan's state as it goes down the tree, and what it found wrong.
 struct ScanState {
   Program& p;
   DirLister& lister;
@@ -25,7 +25,10 @@ struct ScanState {
 };
 
 // Scans path (a drive "C:" or a directory "C:\DOS") with mask "\*.*" and
-// the attribute mask, adding its row and recursing into subdirectories.
+// the attribute mask, adding its row and then, each the moment its entry
+// is met, the rows of every subdirectory below it (listed "*.*" with every
+// attribute, each from its parent's listing).  However deep the tree, the
+// scan needs no more stack, and no more time per directory.
 // A listing that ends on any error but "no more files" marks its row with
 // " (!)" and is counted in unreadable; when the root's very first entry
 // fails, its error is kept in rootError.  Error 8 (not enough memory)
