@@ -140,8 +140,9 @@ void DosFileSystemImpl::EndSearch(std::unordered_map<uint32_t, Search>::iterator
   searches_.erase(it);
 }
 
-// Lists the directory open at at (level of the walk, drive and whether it
-// is the root in search) with the mask and attribute mask into rec.
+// Lists the directory at (a step of the walk, whose level search holds: 0
+// is the drive's root) with the mask and attribute mask, and keeps the
+// search for rec.
 uint16_t DosFileSystemImpl::ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask,
                                      Search&& search, SearchRec& rec) {
   Fcb pattern;
