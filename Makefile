@@ -97,6 +97,15 @@ uninstall:
 	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
 	done
 
+# The Debian package: build/deb/cvsu_VERSION_ARCH.deb, made by
+# dpkg-buildpackage, linted and tried out by scripts/deb.sh, which leaves the
+# source tree as it found it.  The package is built in debian/build, never
+# in $(BUILD).
+.PHONY: deb
+deb:
+	@bash scripts/setup.sh deb
+	bash scripts/deb.sh $(BUILD)/deb $(JOBS)
+
 # The README's pictures, rendered from headless runs of the built programs.
 .PHONY: screenshots
 screenshots: build
