@@ -10,7 +10,7 @@
 #include "platform/core/graph.h"
 #include "platform/core/machine.h"
 #include "platform/core/pngwrite.h"
-#include "platform/term/halfblock.h"
+#include "platform/core/halfblock.h"
 #include "platform/term/kitty.h"
 #include "platform/term/sixel.h"
 #include "reports/piechart.h"

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/term/halfblock.h"
+#include "platform/core/halfblock.h"
 #include "platform/term/kitty.h"
 #include "platform/term/look.h"
 #include "platform/term/sixel.h"

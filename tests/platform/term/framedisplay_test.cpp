@@ -11,7 +11,7 @@
 #include "headless_harness.h"
 #include "platform/core/pngwrite.h"
 #include "platform/term/framedisplay.h"
-#include "platform/term/halfblock.h"
+#include "platform/core/halfblock.h"
 #include "platform/term/kitty.h"
 #include "platform/term/sixel.h"
 #include "platform/term/termquery.h"
