@@ -41,6 +41,42 @@ void DrawScaledText(std::vector<uint8_t>& out, int width, int height, const Text
   }
 }
 
+// Where a redrawn text stands in the scaled picture.
+struct TextBox {
+  int x, y, w;
+  bool Overlaps(const TextBox& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + 8 && o.y < y + 8;
+  }
+};
+
+// Each text at its scaled top left corner.  The font does not shrink with
+// the picture, so a text that ended inside the picture may now run past its
+// right edge: it moves left to end as far from the edge as it did (scaled),
+// unless it stands in a column with other texts (a list's entries keep their
+// column and are cut at the edge) or would then cover another text.
+std::vector<TextBox> PlaceTexts(const Framebuffer& fb, int width, int height, int scale) {
+  std::vector<TextBox> boxes;
+  for (const TextRun& t : fb.texts)
+    boxes.push_back({static_cast<int>(static_cast<long>(t.x) * width / fb.width),
+                     static_cast<int>(static_cast<long>(t.y) * height / fb.height),
+                     static_cast<int>(t.text.size()) * 8 * scale});
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const TextRun& t = fb.texts[i];
+    const int end = t.x + static_cast<int>(t.text.size()) * 8;
+    const bool inColumn = std::any_of(fb.texts.begin(), fb.texts.end(), [&](const TextRun& o) {
+      return &o != &t && o.x == t.x;
+    });
+    if (boxes[i].x + boxes[i].w <= width || end > fb.width || inColumn) continue;
+    TextBox moved = boxes[i];
+    const int margin = static_cast<int>(static_cast<long>(fb.width - end) * width / fb.width);
+    moved.x = std::max(0, width - margin - moved.w);
+    bool clear = true;
+    for (size_t j = 0; j < boxes.size() && clear; ++j) clear = j == i || !moved.Overlaps(boxes[j]);
+    if (clear) boxes[i] = moved;
+  }
+  return boxes;
+}
+
 }  // namespace
 
 uint8_t AreaColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
@@ -76,9 +112,9 @@ std::vector<uint8_t> ScalePicture(const Framebuffer& fb, int width, int height) 
     }
   }
   const int scale = std::max(1, std::min(width / fb.width, height / fb.height));
-  for (const TextRun& t : fb.texts)
-    DrawScaledText(out, width, height, t, static_cast<int>(static_cast<long>(t.x) * width / fb.width),
-                   static_cast<int>(static_cast<long>(t.y) * height / fb.height), scale);
+  const std::vector<TextBox> boxes = PlaceTexts(fb, width, height, scale);
+  for (size_t i = 0; i < fb.texts.size(); ++i)
+    DrawScaledText(out, width, height, fb.texts[i], boxes[i].x, boxes[i].y, scale);
   return out;
 }
 

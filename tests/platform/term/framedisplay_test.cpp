@@ -138,6 +138,9 @@ TEST(Sixel, ShrunkItKeepsEveryFrameEdgeAndRedrawsTheTexts) {
   rect(470, 30, 620, 275);
   for (int y = 300; y < 400; ++y) pc::DrawLine(fb, 100, y, 200, y, 4);
   pc::DrawText(fb, 240, 15, "HI", 2);
+  pc::DrawText(fb, 480, 35, "\xDB" "A LONGER LIST ENTRY", 15);  // too long once shrunk: cut
+  pc::DrawText(fb, 480, 50, "\xDB" "A LONGER LIST ENTRY", 15);
+  pc::DrawText(fb, 475, 300, "HINT NEAR THE EDGE", 5);  // too long once shrunk: moves left
   const int w = 416, h = 312;
   const SixelImage img = DecodeSixel(pc::EncodeSixel(fb, w, h));
   auto at = [&](int x, int y) { return img.px.count({x, y}) ? img.px.at({x, y}) : -1; };
@@ -168,6 +171,21 @@ TEST(Sixel, ShrunkItKeepsEveryFrameEdgeAndRedrawsTheTexts) {
       EXPECT_EQ(at(tx + c, ty + r), set ? 2 : 0) << c << "," << r;
     }
   EXPECT_EQ(green, want);
+  // The hint ends as far from the edge as before, whole; the entries keep
+  // their column (the frame line under them aside) and are cut at the edge.
+  auto magenta = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = x0; x < x1; ++x) n += at(x, y) == 5;
+    return n;
+  };
+  const int hintEnd = w - (640 - (475 + 18 * 8)) * w / 640;
+  EXPECT_GT(magenta(hintEnd - 8, hintEnd), 0);
+  EXPECT_EQ(magenta(hintEnd, w), 0);
+  const int markX = 480 * w / 640, entryY = 50 * h / 480;
+  EXPECT_EQ(at(markX, entryY + 3), 15);  // the entry's mark where it was
+  for (int y = entryY; y < entryY + 8; ++y)
+    for (int x = ix0 + 1; x < markX; ++x) EXPECT_EQ(at(x, y), 0) << x << "," << y;
 }
 
 TEST(Sixel, WholeMultiplesRepeatEveryPixel) {
