@@ -75,6 +75,11 @@ TEST(DeleteDialog, YesDeletesTheFileAndTheExtensionWindowComesBackWithFreshCount
   EXPECT_EQ(Cells(r.snaps[2], 9, 55, 8), ".TXT   3");
   EXPECT_EQ(Cells(r.snaps[2], 10, 8, 40), Cells(r.snaps[0], 10, 8, 40));
   EXPECT_EQ(r.snaps[3], r.snaps[0]) << "Esc from the reopened window restores the map";
+  // After the screen: the host path and size as they were before the file
+  // went, and the note that the figures are the first scan's.
+  EXPECT_EQ(r.errors, "cvsu: deleted " + d.dir + "/GONE.TXT (100 bytes)\n"
+                      "cvsu: the map and CUM. SIZE still show the first scan's figures; run cvsu "
+                      "again to refresh\n");
 }
 
 TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
@@ -83,13 +88,14 @@ TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
     std::string keys;
     const char* golden;  // of the dialog's last screen; null: none kept
     const char* survivor;
+    bool refused;  // the account tells the refusal
   };
   const Case cases[] = {
-      {"answer N", std::string(kToTxtFiles) + "Del n Snap Esc Esc", nullptr, "GONE.TXT"},
+      {"answer N", std::string(kToTxtFiles) + "Del n Snap Esc Esc", nullptr, "GONE.TXT", false},
       {"read-only file", std::string(kToTxtFiles) + "Down Down Down Del Y Snap Enter Snap Esc Esc",
-       "details_delete_readonly", "RO.TXT"},
+       "details_delete_readonly", "RO.TXT", true},
       {"directory", "Enter Down Down Down Down Enter Down Enter Del Y Snap Enter Snap Esc Esc",
-       "details_delete_directory", "SUB"},
+       "details_delete_directory", "SUB", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +111,9 @@ TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
     const std::string& back = r.snaps[c.golden ? 1 : 0];
     EXPECT_EQ(Cells(back, 7, 55, 4), "Ext.");
     EXPECT_EQ(Cells(back, 9, 55, 8), ".TXT   4");
+    EXPECT_EQ(r.errors, c.refused ? "cvsu: not deleted " + d.dir + "/" + c.survivor +
+                                        ": access denied\n"
+                                  : "");
   }
 }
 
