@@ -126,6 +126,25 @@ TEST(DeleteDialog, DeletingAListedLinkRemovesTheLinkNotItsTarget) {
   EXPECT_EQ(Cells(r.snaps[0], 9, 55, 8), ".TXT   3");
 }
 
+// The built program: a host name with an escape sequence in it is shown
+// escaped in the account; CVSU_QUIET=1 leaves standard error empty.
+TEST(DeleteDialog, AccountShowsHostNamesEscapedUnlessQuiet) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "told");
+    TempDir t;
+    t.File("bad\x1b]0;x\x07name.txt", 5);
+    std::map<std::string, std::string> env;
+    if (quiet) env["CVSU_QUIET"] = "1";
+    const auto r = survey_runs::Run(t.path(), "Enter Enter Enter Del y Esc", {}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_FALSE(Exists(t.path() + "/bad\x1b]0;x\x07name.txt"));
+    EXPECT_EQ(r.errors, quiet ? ""
+                              : "cvsu: deleted " + t.path() + "/bad\\x1b]0;x\\x07name.txt (5 bytes)\n"
+                                "cvsu: the map and CUM. SIZE still show the first scan's figures; "
+                                "run cvsu again to refresh\n");
+  }
+}
+
 // A lister whose directory lists its files for "*.*" but has none left by
 // the time the files of one extension are listed.
 class VanishingFiles : public survey::DirLister {
