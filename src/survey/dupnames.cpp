@@ -8,6 +8,9 @@ namespace {
 
 constexpr size_t kNameWidth = 12;
 
+// A character folded to upper case in ASCII (a-z only).
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
@@ -16,13 +19,13 @@ void AddDupName(DupNameList& names, std::string_view dosName, std::string_view h
   entry.resize(kNameWidth, ' ');
   const int32_t n = ++names.Count;
   Slot(names.entries, n) = entry + std::to_string(dir);
-  std::string folded(hostName);
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  bool sameAsDos = hostName.size() == dosName.size();
+  for (size_t i = 0; sameAsDos && i < hostName.size(); ++i)
+    sameAsDos = Folded(hostName[i]) == dosName[i];
   uint64_t key = 0;
-  if (folded != dosName && !folded.empty() && folded.size() <= 0xFF) {
-    key = static_cast<uint64_t>(names.hostNames.size()) << 8 | folded.size();
-    names.hostNames += folded;
+  if (!sameAsDos && !hostName.empty() && hostName.size() <= 0xFF) {
+    key = static_cast<uint64_t>(names.hostNames.size()) << 8 | hostName.size();
+    for (const char c : hostName) names.hostNames += Folded(c);
   }
   Slot(names.hostKeys, n) = key;
 }
