@@ -45,10 +45,6 @@ void AddRow(const std::string& entry, const survey::DupDirList& dirs, DupRows& o
   survey::Slot(out.rows, ++out.count) = row.substr(0, kDupRowWidth);
 }
 
-}  // namespace
-
-namespace {
-
 // The directory part of an entry (its number as text), which orders the
 // entries of one name.
 std::string_view DirTextOf(const std::string& entry) {
@@ -79,6 +75,12 @@ void Rearrange(survey::DupNameList& names, std::vector<int32_t>& order) {
   }
 }
 
+// Whether the entries from..to (a run of one compared name, ordered by
+// directory) lie in two directories or more.
+bool InTwoDirectories(const survey::DupNameList& names, int32_t from, int32_t to) {
+  return DirTextOf(names.entries[from]) != DirTextOf(names.entries[to]);
+}
+
 }  // namespace
 
 void SortDupNames(survey::DupNameList& names) {
@@ -94,16 +96,6 @@ void SortDupNames(survey::DupNameList& names) {
   });
   Rearrange(names, order);
 }
-
-namespace {
-
-// Whether the entries from..to (a run of one compared name, ordered by
-// directory) lie in two directories or more.
-bool InTwoDirectories(const survey::DupNameList& names, int32_t from, int32_t to) {
-  return DirTextOf(names.entries[from]) != DirTextOf(names.entries[to]);
-}
-
-}  // namespace
 
 bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
                  int32_t bound) {

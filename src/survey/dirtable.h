@@ -53,10 +53,12 @@ struct DirTable {
 
 // "NAME.EXT    " (12 characters) followed by the directory's number, and
 // the name the duplicate finder compares: the host's name folded to upper
-// case in ASCII (a-z only).  For a host name that folds to its DOS name
-// (every valid 8.3 name not shown with an added ".EXE") that is the DOS name
-// itself and nothing more is kept; other folded names lie in hostNames, and
-// hostKeys[n] tells where (offset << 8 | length; 0: the DOS name).
+// case in ASCII (a-z only; upper as DOS names are, so that names that are
+// valid 8.3 names keep the order of their DOS names).  For a host name that
+// folds to its DOS name (every valid 8.3 name not shown with an added
+// ".EXE") that is the DOS name itself and nothing more is kept; other folded
+// names lie in hostNames, and hostKeys[n] tells where (offset << 8 | length;
+// 0: the DOS name).
 struct DupNameList {
   int32_t Count = 0;
   std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
