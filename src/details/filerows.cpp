@@ -39,8 +39,8 @@ void ClearExtensionTable(ExtTable& t) {
   t.ExtensionCount = 0;
 }
 
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
-  if (SkippedEntry(rec)) return;
+bool CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
+  if (SkippedEntry(rec)) return true;
   const std::string ext = ExtensionOf(rec.name);
   auto found = t.RowOf.find(ext);
   if (found != t.RowOf.end() && t.rows[found->second].ExtText != ext) {
@@ -52,11 +52,12 @@ void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
   if (found != t.RowOf.end()) {
     ++t.rows[found->second].ExtFiles;
     t.rows[found->second].ExtBytes += rec.size;
-    return;
+    return true;
   }
-  if (t.ExtensionCount >= bound) return;
+  if (t.ExtensionCount >= bound) return false;
   survey::Slot(t.rows, ++t.ExtensionCount) = ExtEntry{ext, 1, rec.size};
   t.RowOf.emplace(ext, t.ExtensionCount);
+  return true;
 }
 
 void SortExtTable(ExtTable& t, char mode) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "screenutil/screenutil.h"
+#include "survey/account.h"
 
 namespace reports {
 
@@ -60,6 +61,13 @@ std::string SaveErrorWords(uint16_t code) {
     case pc::doserr::DiskFull: return "disk full";
     default: return "DOS error " + std::to_string(code);
   }
+}
+
+void AccountForSave(survey::Program& p, const std::string& dir, const std::string& name,
+                    uint16_t err) {
+  const std::string shown = survey::ShownHostPathIn(p, dir, name);
+  if (err == pc::doserr::Ok) survey::Tell(p, "wrote " + shown);
+  else survey::Tell(p, "could not write " + shown + ": " + SaveErrorWords(err));
 }
 
 void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code) {

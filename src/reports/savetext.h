@@ -23,6 +23,12 @@ uint16_t SaveTextFile(pc::DosFileSystem& dos, const std::string& dir, const std:
 // The reason a save failed, in plain words ("disk full").
 std::string SaveErrorWords(uint16_t code);
 
+// The account's line for a save of the file name in dir (as SaveTextFile
+// takes them) that ended with err: "wrote HOSTPATH" or "could not write
+// HOSTPATH: REASON".
+void AccountForSave(survey::Program& p, const std::string& dir, const std::string& name,
+                    uint16_t err);
+
 // Tells on the hint line that the file could not be saved and why, waits
 // for a key, and puts the screen back as it was.
 void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code);

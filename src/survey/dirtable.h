@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace survey {
@@ -59,11 +60,28 @@ struct DirTable {
   std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);  // for file work
 };
 
-// "NAME.EXT    " (12 characters) followed by the directory's number.
+// "NAME.EXT    " (12 characters) followed by the directory's number, and
+// the name the duplicate finder compares: the host's name folded to upper
+// case in ASCII (a-z only; upper as DOS names are, so that names that are
+// valid 8.3 names keep the order of their DOS names).  For a host name that
+// folds to its DOS name (every valid 8.3 name not shown with an added
+// ".EXE") that is the DOS name itself and nothing more is kept; other folded
+// names lie in hostNames, and hostKeys[n] tells where (offset << 8 | length;
+// 0: the DOS name).
 struct DupNameList {
   int32_t Count = 0;
   std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
+  std::vector<uint64_t> hostKeys = std::vector<uint64_t>(kMaxNames + 1);
+  std::string hostNames;
 };
+
+// Appends entry n = Count + 1 for the file dosName, whose host name is
+// hostName, in the directory numbered dir.
+void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
+                int32_t dir);
+
+// The name entry n is compared by: its folded host name.
+std::string_view DupCompareName(const DupNameList& names, int32_t n);
 
 // Paths of the directories that hold recorded files, told apart by their
 // full path; Paths holds the first 30 characters for showing.

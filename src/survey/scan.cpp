@@ -16,7 +16,6 @@ constexpr uint8_t kSkippedLabel = 0x28;
 constexpr int kRed = 4;
 constexpr int kBlue = 1;
 constexpr char kProgressMark = 4;  // ♦
-constexpr int kNameWidth = 12;     // names in the duplicate list
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
 constexpr char kRootText[] = " \\ (ROOT)";
 constexpr char kHiddenMark[] = " (H)";
@@ -115,19 +114,18 @@ int32_t AddDupDir(DupDirList& dirs, std::string_view path, int32_t bound) {
   return n;
 }
 
-// Records a file's name with its directory's number for the duplicate
-// finder, while the name list has room.
-void RecordName(ScanState& s, std::string_view path, const std::string& name, Totals& totals) {
+// Records a file's name (and its host name) with its directory's number
+// for the duplicate finder, while the name list has room.
+void RecordName(ScanState& s, std::string_view path, const pc::SearchRec& rec, Totals& totals) {
   DupNameList& names = s.p.dupNames;
+  const std::string& name = rec.name;
   if (name == "." || name == ".." || !(name > " ") ||
       names.Count >= TableBound(s.p, kMaxNames))
     return;
   if (totals.dupDir == 0) totals.dupDir = AddDupDir(s.p.dupDirs, path, TableBound(s.p, kMaxDirs));
   const int32_t dir = totals.dupDir;
   if (dir == 0) return;
-  std::string entry = Cut(name, kNameWidth);
-  entry.resize(kNameWidth, ' ');
-  Slot(names.entries, ++names.Count) = entry + std::to_string(dir);
+  AddDupName(names, name, rec.hostName, dir);
 }
 
 // Handles one entry of the listing of path: descends into a subdirectory,
@@ -142,7 +140,7 @@ void HandleEntry(ScanState& s, std::string_view path, const pc::SearchRec& rec, 
   }
   if (rec.attr == kSkippedLabel) return;
   totals.bytes = SaturatingAdd(totals.bytes, rec.size);
-  RecordName(s, path, rec.name, totals);
+  RecordName(s, path, rec, totals);
   if (!isSubdir) ++totals.files;
 }
 

@@ -93,7 +93,8 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
   if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
-    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0, 0});
+    if (dosname::MatchMask(pattern, name))
+      out.push_back({name, attr::Directory, 0, 0, Found::kDotItem});
   }
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
@@ -109,7 +110,8 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
     const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
     const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)});
+    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
+                   static_cast<uint32_t>(i)});
   }
 }
 
@@ -151,6 +153,7 @@ uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMas
   Collect(*at, *listing, pattern, attrMask, parts.empty(), search.items);
   std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
   if (search.items.empty()) return doserr::NoMoreFiles;
+  search.listing = listing;
   return StoreSearch(std::move(search), rec);
 }
 
@@ -160,6 +163,8 @@ uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
   Search& s = it->second;
   const Found& f = s.items[s.next++];
   rec.name = dosname::FcbToName(f.name);
+  if (f.item == Found::kDotItem) rec.hostName = rec.name;
+  else rec.hostName = s.listing->Host(f.item);
   rec.attr = f.attr;
   rec.size = f.Size();
   s.used = ++tick_;

@@ -54,6 +54,7 @@ struct SearchRec {
   uint8_t attr = 0;     // attribute byte
   int64_t size = 0;     // apparent size in bytes; 0 for directories
   uint32_t handle = 0;  // internal: which open listing this record walks
+  std::string hostName = {};  // the entry's name on the host, for comparing names
 };
 
 // The open-file modes of DOS function 3Dh.

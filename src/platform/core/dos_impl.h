@@ -77,15 +77,20 @@ struct WalkStep {
   std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
 };
 
-// One entry a search will return (in 20 bytes: a search can hold many).
+// One entry a search will return (in 24 bytes: a search can hold many),
+// with the listing's item that holds its host name (kDotItem for "." and
+// "..", whose host names are their DOS names).
 struct Found {
+  static constexpr uint32_t kDotItem = UINT32_MAX;
   dosname::Fcb name;
   uint8_t attr;
   uint32_t sizeLow, sizeHigh;
+  uint32_t item = kDotItem;
   int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
 };
 
 struct Search {
+  std::shared_ptr<const Listing> listing;  // where the host names lie
   std::vector<Found> items;
   size_t next = 0;
   uint64_t used = 0;

@@ -1,7 +1,8 @@
 // The signal handler that restores the terminal.  A handler can reach no
 // state but its own, so this file keeps one record of what to restore; the
 // handler uses async-signal-safe calls only (write, tcsetattr, sigaction,
-// sigprocmask, raise, _exit).
+// sigprocmask, raise, _exit).  After the terminal it writes the program's
+// published account to standard error.
 #include "platform/term/sigrestore.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 #include <unistd.h>
+
+#include "platform/core/account.h"
 
 namespace pc {
 
@@ -57,6 +60,7 @@ void OnSignal(int sig) {
     done += static_cast<size_t>(n);
   }
   tcsetattr(record.fd, TCSANOW, &record.saved);
+  WritePublishedAccount();
   if (IsFault(sig)) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;

@@ -1,7 +1,7 @@
 // Giving the user's terminal back when a signal ends the program (Ctrl-C,
 // Ctrl-\, SIGTERM, SIGHUP, SIGPIPE, an abort, a crash, ...): the handler
-// writes prepared escape strings, puts the saved terminal modes back and
-// ends the process.
+// writes prepared escape strings, puts the saved terminal modes back, writes
+// the published account (platform/core/account.h) and ends the process.
 #pragma once
 
 #include <string>
