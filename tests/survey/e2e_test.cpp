@@ -33,9 +33,10 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   EXPECT_NE(t.last.find("Reading :"), std::string::npos) << t.last;
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("CAIRNVIEW-SURVEY V2.33")) << t.last;
+  // The header is drawn before the rows: wait for the rows.
+  ASSERT_TRUE(t.WaitFor("\\ (ROOT)")) << t.last;
+  EXPECT_NE(t.last.find("CAIRNVIEW-SURVEY V2.33"), std::string::npos) << t.last;
   EXPECT_NE(t.last.find(" Drive C "), std::string::npos) << t.last;
-  EXPECT_NE(t.last.find("\\ (ROOT)"), std::string::npos) << t.last;
   t.Keys("Down");
   t.Keys("PgDn");
   t.Keys("End");
@@ -53,8 +54,8 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   t.Type("clear; CVSU_DRIVES='D=" + other.path() + "' " + cvsu + " d:");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor(" Drive D ")) << t.last;
-  EXPECT_NE(t.last.find("ONDRIVED"), std::string::npos) << t.last;
+  ASSERT_TRUE(t.WaitFor("ONDRIVED")) << t.last;
+  EXPECT_NE(t.last.find(" Drive D "), std::string::npos) << t.last;
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
   t.Type("clear; " + cvsu + " q");
