@@ -34,8 +34,8 @@ PendingFile pending;
 // so only a foreign program renaming onto the name in that instant is left.
 int RemoveIfSameFile(int dirFd, const char* name, uint64_t dev, uint64_t ino) {
   struct stat st;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || static_cast<uint64_t>(st.st_dev) != dev ||
-      static_cast<uint64_t>(st.st_ino) != ino)
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      static_cast<uint64_t>(st.st_dev) != dev || static_cast<uint64_t>(st.st_ino) != ino)
     return -1;
   return unlinkat(dirFd, name, 0) == 0 ? 0 : errno;
 }
