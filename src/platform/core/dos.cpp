@@ -188,7 +188,9 @@ uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
     return doserr::TooManyOpenFiles;
   }
   if (i == files.size()) files.emplace_back();
-  files[i] = {fd, mode};
+  files[i] = OpenFile{};
+  files[i].fd = fd;
+  files[i].mode = mode;
   handle = static_cast<uint16_t>(kFirstHandle + i);
   return doserr::Ok;
 }
@@ -249,6 +251,16 @@ void DosFileSystemImpl::GiveNewName(const NewName& target) {
   map.Claim(target.name, target.spelled, hasher(target.spelled));
 }
 
+// Makes a new file under the name as spelled, never over an entry of that
+// host name: 80 when one is there.
+uint16_t DosFileSystemImpl::CreateAt(const NewName& target, uint16_t& handle) {
+  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? doserr::FileExists : DosErrorOf(errno, 3);
+  GiveNewName(target);
+  return AddFile(fd, OpenMode::ReadWrite, handle);
+}
+
 uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
   NewName target;
   if (const uint16_t err = PlaceNewName(path, target)) return err;
@@ -256,11 +268,8 @@ uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
     const uint16_t replaced = Replace(*target.at, target.host, handle);
     if (replaced != doserr::FileNotFound) return replaced;  // else it went meanwhile
   }
-  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
-  GiveNewName(target);
-  return AddFile(fd, OpenMode::ReadWrite, handle);
+  const uint16_t err = CreateAt(target, handle);
+  return err == doserr::FileExists ? doserr::AccessDenied : err;
 }
 
 // ---- The public face -----------------------------------------------------------
@@ -323,6 +332,10 @@ uint16_t DosFileSystem::Create(std::string_view path, uint16_t& handle) {
   return Guarded([&] { return impl_->Create(path, handle); });
 }
 
+uint16_t DosFileSystem::CreateNew(std::string_view path, uint16_t& handle) {
+  return Guarded([&] { return impl_->CreateNew(path, handle); });
+}
+
 uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done) {
   done = 0;
   const OpenFile* f = impl_->FileOf(handle);
@@ -370,6 +383,7 @@ uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int
 uint16_t DosFileSystem::Close(uint16_t handle) {
   OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
+  impl_->LetGo(*f);
   const int rc = close(f->fd);
   const int err = errno;
   f->fd = -1;
@@ -380,6 +394,24 @@ uint16_t DosFileSystem::Commit(uint16_t handle) {
   const OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   return fsync(f->fd) == 0 ? doserr::Ok : DosErrorOf(errno, doserr::AccessDenied);
+}
+
+uint16_t DosFileSystem::StillNamed(std::string_view path, uint16_t handle) {
+  return Guarded([&]() -> uint16_t {
+    const OpenFile* f = impl_->FileOf(handle);
+    if (f == nullptr) return doserr::InvalidHandle;
+    DirAt* at = nullptr;
+    std::string host;
+    return impl_->NamesFile(path, *f, at, host);
+  });
+}
+
+uint16_t DosFileSystem::HoldTemporary(std::string_view path, uint16_t handle) {
+  return Guarded([&] { return impl_->HoldTemporary(path, handle); });
+}
+
+uint16_t DosFileSystem::DropTemporary(uint16_t handle) {
+  return Guarded([&] { return impl_->DropTemporary(handle); });
 }
 
 uint16_t DosFileSystem::Rename(std::string_view from, std::string_view to, bool replace) {

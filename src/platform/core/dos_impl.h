@@ -99,6 +99,11 @@ struct Search {
 struct OpenFile {
   int fd = -1;
   OpenMode mode = OpenMode::Read;
+  // A held temporary file (see HoldTemporary): its directory, open while it
+  // is held, its host name there and its identity.
+  int heldDir = -1;
+  std::string heldName;
+  uint64_t dev = 0, ino = 0;
 };
 
 // Where a file that is to get a DOS name (by Create or Rename) goes: its
@@ -134,6 +139,12 @@ class DosFileSystemImpl {
   uint16_t Delete(std::string_view path);
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
+  uint16_t CreateNew(std::string_view path, uint16_t& handle);
+  uint16_t CreateAt(const NewName& target, uint16_t& handle);
+  uint16_t NamesFile(std::string_view path, const OpenFile& file, DirAt*& at, std::string& host);
+  uint16_t HoldTemporary(std::string_view path, uint16_t handle);
+  uint16_t DropTemporary(uint16_t handle);
+  void LetGo(OpenFile& file);
   uint16_t Rename(std::string_view from, std::string_view to, bool replace);
   uint16_t PlaceNewName(std::string_view path, NewName& out);
   void GiveNewName(const NewName& target);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/headless.h"
+#include "platform/term/sigrestore.h"
 
 namespace pc {
 
@@ -75,6 +76,7 @@ std::unique_ptr<Machine> StartMachine() {
     const std::string snap = snapSetting ? snapSetting : "";
     if (!snap.empty() && !CheckSnapFile(snap, error)) Refuse(error, 1);
     MachineConfig config = ConfigFromEnvironment(true);
+    ArmSignalRestore(-1, termios{});  // no terminal: only the clean-up a signal needs
     auto backend =
         MakeHeadlessBackend(std::move(steps), snap, GraphicsFromEnvironment(config.mono));
     auto machine = std::make_unique<Machine>(config, std::move(backend));
