@@ -1,7 +1,9 @@
 // Bytes the terminal backend writes: moving a one-row highlight bar on a
 // full 80x25 screen, and repainting the whole screen.  The terminal is a
-// pseudo-terminal of 80x25 with TERM=xterm-256color; the counters are the
-// bytes of one step.  The time is that of the backend's work alone.
+// pseudo-terminal of 80x25 with TERM=xterm-256color, drawn in its 256
+// colours (truecolour:0) or in 24-bit colour as under COLORTERM=truecolor
+// (truecolour:1); the counters are the bytes of one step.  The time is that
+// of the backend's work alone.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -58,10 +60,12 @@ struct Rig {
   term_testing::PtyTerminal pty{80, 25};
   std::unique_ptr<pc::Backend> backend;
   pc::Cursor cursor{.col = 1, .row = 1, .start = 6, .end = 7, .hidden = true};
-  Rig() {
+  explicit Rig(bool trueColour) {
     bool colour = false;
     std::string error;
-    backend = pc::OpenTerminalBackend(pty.Io(), colour, error);
+    pc::TerminalIo io = pty.Io();
+    io.trueColour = trueColour;
+    backend = pc::OpenTerminalBackend(io, colour, error);
     pty.Drain();
   }
   // Presents a screen; returns the seconds the backend took.
@@ -75,7 +79,7 @@ struct Rig {
 // The bar moves one row down (the old row back to normal, the new one
 // highlighted), bouncing between the top and bottom rows of the list.
 void BM_BarMove(benchmark::State& state) {
-  Rig rig;
+  Rig rig(state.range(0) != 0);
   if (!rig.backend) return state.SkipWithError("no terminal");
   int row = kBarTop, step = 1;
   rig.Present(MapScreen(row));
@@ -90,11 +94,11 @@ void BM_BarMove(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(moves);
 }
-BENCHMARK(BM_BarMove)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_BarMove)->ArgName("truecolour")->Arg(0)->Arg(1)->UseManualTime()->Iterations(200);
 
 // Only one row's 58 cells change attribute (the bar appears on a row).
 void BM_BarOneRow(benchmark::State& state) {
-  Rig rig;
+  Rig rig(state.range(0) != 0);
   if (!rig.backend) return state.SkipWithError("no terminal");
   pc::Screen plain = MapScreen(kBarTop), barred = MapScreen(kBarTop + 1);
   for (int col = kBarLeft; col < kBarLeft + kBarWidth; ++col) plain.Attr(col, kBarTop) = kNormal;
@@ -108,12 +112,12 @@ void BM_BarOneRow(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(steps);
 }
-BENCHMARK(BM_BarOneRow)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_BarOneRow)->ArgName("truecolour")->Arg(0)->Arg(1)->UseManualTime()->Iterations(200);
 
 // The whole screen sent again, as after a child program gave the terminal
 // back (Resume forces a full repaint).
 void BM_FullRepaint(benchmark::State& state) {
-  Rig rig;
+  Rig rig(state.range(0) != 0);
   if (!rig.backend) return state.SkipWithError("no terminal");
   rig.Present(MapScreen(kBarTop));
   size_t bytes = 0, repaints = 0;
@@ -129,7 +133,7 @@ void BM_FullRepaint(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(repaints);
 }
-BENCHMARK(BM_FullRepaint)->UseManualTime()->Iterations(50);
+BENCHMARK(BM_FullRepaint)->ArgName("truecolour")->Arg(0)->Arg(1)->UseManualTime()->Iterations(50);
 
 }  // namespace
 

@@ -67,8 +67,8 @@ void ClearExtensionTable(ExtTable& t);
 
 // Counts one entry under its extension; an entry whose extension finds no
 // free row among the bound (250, or none once the limits are lifted) is
-// counted nowhere.
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound = kMaxExtensions);
+// counted nowhere, and false tells so.
+bool CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound = kMaxExtensions);
 
 // Stable sort of rows 1..ExtensionCount: 'E' by extension text ascending,
 // 'C' by count and 'S' by bytes, largest first.
@@ -92,8 +92,8 @@ bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxF
 void SortFileTable(FileRows& f, char mode);
 void BuildFileListRows(FileRows& f);
 
-// The bytes of row d and of every row below it in the tree (the rows that
-// follow with a deeper level).
+// The bytes of row d and of every row below it in the tree, whatever its
+// depth, held at the 64-bit limit rather than wrapped.
 int64_t SubtreeBytes(const survey::DirTable& table, int32_t d);
 
 // " CUM. SIZE = " and the subtree's bytes: whole while the text, centred

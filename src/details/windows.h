@@ -52,8 +52,9 @@ void BrowseFile(Details& d, const std::string& path);
 // The hint line text of both windows (60 characters).
 std::string DetailHint();
 
-// Writes a DOS error's text at the cursor (nothing for 0 and 18) and, so
-// that it is seen, sounds a tone and waits for a key.
+// Writes a DOS error's text at the cursor (nothing for 0 and 18), in the
+// Standby notice's colours it follows on row 25, and, so that it is seen,
+// sounds a tone and waits for a key.  The colours in use stay.
 void ShowDosError(Details& d, uint16_t code);
 
 // Shared by the windows: the colours of each window on a colour screen

@@ -77,6 +77,14 @@ std::string FixedHalfAway(double value, int decimals) {
   return (value < 0 && !zero) ? "-" + text : text;
 }
 
+// The value in the 1024-based unit of the power given (1 = K ... 4 = T),
+// rounded to the nearest, its letter right after the figure: the one way a
+// number too wide for its field is written.
+std::string InUnit(int64_t value, int power, bool grouped) {
+  const int64_t rounded = DivideRounded(value, int64_t{1} << (10 * power));
+  return (grouped ? LongToGroupedText(rounded) : std::to_string(rounded)) + "KMGT"[power - 1];
+}
+
 }  // namespace
 
 void UpperCaseText(std::string& text) {
@@ -105,28 +113,14 @@ std::string LongToGroupedText(int64_t value) {
 }
 
 std::string FitNumber(int64_t value, int width, bool grouped) {
-  const auto asText = [grouped](int64_t v) {
-    return grouped ? LongToGroupedText(v) : std::to_string(v);
-  };
   const auto fits = [width](const std::string& t) { return static_cast<int64_t>(t.size()) <= width; };
-  std::string text = asText(value);
-  if (fits(text)) return text;
-  int64_t divisor = 1;
-  for (const char unit : {'K', 'M', 'G', 'T'}) {
-    divisor *= 1024;
-    const std::string number = asText(DivideRounded(value, divisor));
-    text = number + ' ' + unit;
-    if (fits(text)) return text;
-    text = number + unit;
-    if (fits(text)) return text;
-  }
+  std::string text = grouped ? LongToGroupedText(value) : std::to_string(value);
+  for (int power = 1; power <= 4 && !fits(text); ++power) text = InUnit(value, power, grouped);
   return text;
 }
 
 std::string GroupedInUnit(int64_t value, int power) {
-  power = std::clamp(power, 1, 4);
-  const int64_t divisor = int64_t{1} << (10 * power);
-  return LongToGroupedText(DivideRounded(value, divisor)) + ' ' + "KMGT"[power - 1];
+  return InUnit(value, std::clamp(power, 1, 4), true);
 }
 
 std::string RealToText(double value, int decimals) {

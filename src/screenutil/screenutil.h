@@ -85,11 +85,12 @@ std::string IntToGroupedText(int32_t value);
 std::string LongToGroupedText(int64_t value);
 // A number for a field of the given width that never shows it cut short:
 // the grouped (or plain) decimal text when it fits, otherwise the value in
-// 1024-based units that fit ("120,564 K", "12K", "3 G").  The result may be
-// wider than width only when even terabytes do not fit.
+// the smallest 1024-based unit that fits, the unit's letter right after the
+// figure ("120,564K", "12K", "3G").  The result may be wider than width
+// only when even terabytes do not fit.
 std::string FitNumber(int64_t value, int width, bool grouped);
 // The value in a 1024-based unit (power 1 = K, 2 = M, 3 = G, 4 = T), rounded
-// to the nearest, grouped, with a blank before the unit ("120,564 K").
+// to the nearest, grouped, written as FitNumber writes units ("120,564K").
 std::string GroupedInUnit(int64_t value, int power);
 // Fixed-point text with the given number of decimals, rounded, no blanks.
 std::string RealToText(double value, int decimals);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace survey {
@@ -32,6 +33,14 @@ struct DirEntry {
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files
 };
+
+// a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
+// sparse files can claim more bytes together than 64 bits can count.
+inline int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 
 // Element n of a table numbered from 1, the table grown to hold it first.
 // Tables start with room for the program's own bounds; only a run with the
@@ -70,11 +79,28 @@ inline std::string FullPath(const DirTable& table, int32_t n) {
   return path;
 }
 
-// "NAME.EXT    " (12 characters) followed by the directory's number.
+// "NAME.EXT    " (12 characters) followed by the directory's number, and
+// the name the duplicate finder compares: the host's name folded to upper
+// case in ASCII (a-z only; upper as DOS names are, so that names that are
+// valid 8.3 names keep the order of their DOS names).  For a host name that
+// folds to its DOS name (every valid 8.3 name not shown with an added
+// ".EXE") that is the DOS name itself and nothing more is kept; other folded
+// names lie in hostNames, and hostKeys[n] tells where (offset << 8 | length;
+// 0: the DOS name).
 struct DupNameList {
   int32_t Count = 0;
   std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
+  std::vector<uint64_t> hostKeys = std::vector<uint64_t>(kMaxNames + 1);
+  std::string hostNames;
 };
+
+// Appends entry n = Count + 1 for the file dosName, whose host name is
+// hostName, in the directory numbered dir.
+void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
+                int32_t dir);
+
+// The name entry n is compared by: its folded host name.
+std::string_view DupCompareName(const DupNameList& names, int32_t n);
 
 // Paths of the directories that hold recorded files: Paths holds the
 // first 30 characters for showing, Rows each one's row in the directory

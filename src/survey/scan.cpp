@@ -3,7 +3,6 @@
 // screen, and the two passes that complete the table.
 #include "survey/scan.h"
 
-#include <limits>
 #include <new>
 #include <string>
 
@@ -17,7 +16,6 @@ constexpr uint8_t kSkippedLabel = 0x28;
 constexpr int kRed = 4;
 constexpr int kBlue = 1;
 constexpr char kProgressMark = 4;  // ♦
-constexpr int kNameWidth = 12;     // names in the duplicate list
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
 constexpr size_t kShownWidth = kScanPathWidth;  // the most of a path anything shows
 constexpr char kRootText[] = " \\ (ROOT)";
@@ -141,10 +139,11 @@ int32_t AddDupDir(DupDirList& dirs, int32_t row, std::string_view shown, int32_t
   return n;
 }
 
-// Records a file's name with its directory's number for the duplicate
-// finder, while the name list has room.
-void RecordName(ScanState& s, const Walk& w, const std::string& name, Totals& totals) {
+// Records a file's name (and its host name) with its directory's number
+// for the duplicate finder, while the name list has room.
+void RecordName(ScanState& s, const Walk& w, const pc::SearchRec& rec, Totals& totals) {
   DupNameList& names = s.p.dupNames;
+  const std::string& name = rec.name;
   if (name == "." || name == ".." || !(name > " ") ||
       names.Count >= TableBound(s.p, kMaxNames))
     return;
@@ -152,17 +151,7 @@ void RecordName(ScanState& s, const Walk& w, const std::string& name, Totals& to
     totals.dupDir = AddDupDir(s.p.dupDirs, w.levels.back().row, w.shown, TableBound(s.p, kMaxDirs));
   const int32_t dir = totals.dupDir;
   if (dir == 0) return;
-  std::string entry = Cut(name, kNameWidth);
-  entry.resize(kNameWidth, ' ');
-  Slot(names.entries, ++names.Count) = entry + std::to_string(dir);
-}
-
-// a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
-// sparse files can claim more bytes together than 64 bits can count.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  AddDupName(names, name, rec.hostName, dir);
 }
 
 // The number of line characters (179, 192, 195) in a tree text.
@@ -261,7 +250,7 @@ void HandleEntry(ScanState& s, Walk& w) {
   }
   if (rec.attr == kSkippedLabel) return;
   level.totals.bytes = SaturatingAdd(level.totals.bytes, rec.size);
-  RecordName(s, w, rec.name, level.totals);
+  RecordName(s, w, rec, level.totals);
   if (!isSubdir) ++level.totals.files;
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "platform/core/kit.h"
+#include "survey/account.h"
 #include "survey/colourrecord.h"
 #include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
@@ -131,8 +132,12 @@ void ScanDrive(Program& p, DirLister& lister) {
   WalkDrive(p, s);
   StopUnlessRootListed(p, s.rootError);
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
-  if (p.dirs.Count >= TableBound(p, kMaxDirs))
+  if (p.dirs.Count >= TableBound(p, kMaxDirs)) {
+    TellOnce(p, "map bound",
+             "the map holds the first " + su::IntToGroupedText(kMaxDirs) + " directories of " +
+                 ShownHostPath(p, std::string(1, p.SurveyDrive) + ":") + kAllShowsThem);
     ScanNotice(p, "Too many files - not all will be considered - hit ENTER");
+  }
   if (s.unreadable > 0) ScanNotice(p, UnreadableNotice(s.unreadable));
   int64_t total = 0, free = 0;
   p.m.dos.DiskSpace(0, total, free);
@@ -268,11 +273,15 @@ void MainLoop(Program& p, const MainCommands& commands) {
 
 void ShowStandby(Program& p) {
   const uint8_t attribute = p.m.text.attr;
-  pc::TextColor(p.m, 143);
-  pc::TextBackground(p.m, 0);
+  UseStandbyColours(p);
   pc::GotoXY(p.m, 32, 25);
   pc::Write(p.m, "   Standby...   ");
   p.m.text.attr = attribute;
+}
+
+void UseStandbyColours(Program& p) {
+  pc::TextColor(p.m, su::colour::Blink + su::colour::White);
+  pc::TextBackground(p.m, su::colour::Black);
 }
 
 void ShutDown(Program& p) {

@@ -72,8 +72,13 @@ void ChooseDrive(Program& p, const std::vector<std::string>& args);
 // until Esc.
 void MainLoop(Program& p, const MainCommands& commands);
 
-// "   Standby...   " blinking white on black at column 32, row 25.
+// "   Standby...   " blinking white on black at column 32, row 25; the
+// colours in use before it stay in use.
 void ShowStandby(Program& p);
+
+// Makes the Standby notice's colours, blinking white on black, the current
+// ones: the texts that stand beside the notice on row 25 use them too.
+void UseStandbyColours(Program& p);
 
 // Restores the user's screen, cursor and drive and ends with exit code 0.
 [[noreturn]] void ShutDown(Program& p);

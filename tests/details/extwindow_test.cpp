@@ -68,6 +68,18 @@ TEST(ExtensionWindow, ComesBackFromTheFilesWindowWithTheSameRowsAndBarLine) {
   EXPECT_EQ(r.snaps[1], r.snaps[0]);
 }
 
+// Below the 7th level the tree's levels no longer grow; the cumulative size
+// still takes in the whole subtree: G's own byte, H's 101 and I's one.
+TEST(ExtensionWindow, CumulativeSizeTakesInSubdirectoriesBelowTheSeventhLevel) {
+  TempDir t;
+  t.File("A/B/C/D/E/F/G/G.DAT", 1);
+  t.File("A/B/C/D/E/F/G/H/H.DAT", 101);
+  t.File("A/B/C/D/E/F/G/H/I/I.DAT", 1);
+  const auto r = Survey(t, "Enter Down Down Down Down Down Down Down Enter Snap Esc Esc");
+  ASSERT_EQ(r.snaps.size(), 2u) << r.errors;
+  EXPECT_EQ(Cells(r.snaps[0], 5, 56, 17), " CUM. SIZE = 103 ");
+}
+
 TEST(ExtensionWindow, DirectoryGoneSinceTheScanShowsPathNotFound) {
   TempDir t;
   survey_runs::WorkedExample(t);
@@ -78,20 +90,35 @@ TEST(ExtensionWindow, DirectoryGoneSinceTheScanShowsPathNotFound) {
   ASSERT_EQ(r.snaps.size(), 3u) << r.errors;
   EXPECT_TRUE(MatchesGolden(WithoutTotals(r.snaps[0]), "details_ext_vanished"));
   EXPECT_EQ(Cells(r.snaps[0], 25, 32, 30), "   Standby...   path not found");
+  for (int col = 48; col <= 61; ++col)
+    EXPECT_EQ(testing_support::SnapAttr(r.snaps[0], col, 25), 0x8F) << "blinking white, column " << col;
   EXPECT_EQ(Cells(r.snaps[1], 25, 2, 9), "ESC=Exit ") << "the main hint line comes back";
 }
 
+// In colour the message stands red on green; on a monochrome screen in the
+// Standby notice's blinking white on black.
 TEST(FilesWindow, FourHundredRowsAtMostWithTheMessageAtTheFourHundredth) {
-  for (const int files : {400, 401}) {
-    SCOPED_TRACE(files);
+  const struct {
+    int files;
+    bool mono;
+    int attribute;
+  } cases[] = {{400, false, 0x24}, {401, false, 0x24}, {400, true, 0x8F}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + (c.mono ? " monochrome" : " colour"));
     TempDir t;
-    for (int i = 0; i < files; ++i) t.File("LOTS/F" + std::to_string(1000 + i) + ".DAT", i);
-    const auto r = Survey(t, "Enter Down Enter Enter Snap x Snap End Snap Esc Esc Esc");
+    for (int i = 0; i < c.files; ++i) t.File("LOTS/F" + std::to_string(1000 + i) + ".DAT", i);
+    details_runs::RunOptions o;
+    o.mono = c.mono;
+    // Monochrome reads no colour record, so it does not wait after the scan.
+    const std::string keys = "Down Enter Enter Snap x Snap End Snap Esc Esc Esc";
+    const auto r = Survey(t, c.mono ? keys : "Enter " + keys, o);
     ASSERT_EQ(r.snaps.size(), 4u) << r.errors;
-    if (files == 400) {
+    if (c.files == 400 && !c.mono) {
       EXPECT_TRUE(MatchesGolden(WithoutTotals(r.snaps[0]), "details_files_400"));
     }
     EXPECT_EQ(Cells(r.snaps[0], 25, 1, 29), ">>>>>> Too many files.. only ");
+    for (int col : {1, 40, 71})
+      EXPECT_EQ(testing_support::SnapAttr(r.snaps[0], col, 25), c.attribute) << "column " << col;
     EXPECT_EQ(Cells(r.snaps[2], 20, 5, 13), "F1399.DAT    ") << "the last row kept";
   }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../survey/fake_lister.h"
 #include "screenutil/screenutil.h"
 
@@ -72,9 +74,9 @@ TEST(ExtensionRow, FieldsStandInPlaceAndNoFigureLosesDigits) {
       {{".EXE", 12, 345678}, ".EXE  12     345,678"},
       {{".___", 999, 999999999}, ".___ 999 999,999,999"},
       {{".TXT", 1000, 5}, ".TXT 1,000         5"},
-      {{".DAT", 1000, 1234567890123LL}, ".DAT 1,000   1,150 G"},
-      {{".BIG", 3, 1234567890123LL}, ".BIG   3 1,177,376 M"},
-      {{".MNY", 123456789, 7}, ".MNY 118 M         7"},
+      {{".DAT", 1000, 1234567890123LL}, ".DAT 1,000    1,150G"},
+      {{".BIG", 3, 1234567890123LL}, ".BIG   3  1,177,376M"},
+      {{".MNY", 123456789, 7}, ".MNY 118M          7"},
   };
   for (const auto& c : cases) {
     const std::string row = details::ExtensionRow(c.e);
@@ -93,7 +95,7 @@ TEST(FileRows, SizesStandWholeAndSortAsNumbers) {
   EXPECT_EQ(f.rows[1].Text, "BIG.DAT      10,737,418,240   ");
   EXPECT_EQ(f.rows[2].Text, "NINES.DAT    9,999,999,999    ");
   EXPECT_EQ(f.rows[4].Text, "README.TXT     9,999,999      ");
-  EXPECT_EQ(f.rows[5].Text, "HUGE.DAT     117,737,568,867 M");  // past 17 digits: units
+  EXPECT_EQ(f.rows[5].Text, "HUGE.DAT     117,737,568,867M ");  // past 17 digits: units
   auto names = [&f] {
     details::BuildFileListRows(f);
     std::vector<std::string> out;
@@ -118,25 +120,50 @@ TEST(FileRows, HoldFourHundredRowsAndSkipWhatTheExtensionWindowSkips) {
   EXPECT_EQ(f.FileRowCount, 400);
 }
 
-TEST(SubtreeBytes, SumsTheRowsBelowUpToTheTablesEnd) {
+// The subtree is found by the rows' parents, not by their levels, which
+// stop growing at 8: G, H and I below stand at level 8 all three.
+TEST(SubtreeBytes, SumsTheRowsOfTheRealSubtreeUpToTheTablesEnd) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
   survey::DirTable t;
-  const std::pair<uint8_t, int64_t> rows[] = {
-      {1, 1}, {2, 10}, {3, 100}, {2, 1000}, {3, 5000000000LL}};
-  for (const auto& [level, bytes] : rows) {
+  const struct {
+    uint8_t level;
+    int32_t parent;
+    int64_t bytes;
+  } rows[] = {
+      {1, 0, 1},                                        // 1 root
+      {2, 1, 10},   {3, 2, 100},                        // 2 A, 3 A\B
+      {2, 1, 1000}, {3, 4, 5000000000LL},               // 4 D, 5 D\E
+      {2, 1, 0},    {8, 6, 1},  {8, 7, 101}, {8, 8, 1},  // 6 F, 7 G, 8 H, 9 I
+      {8, 7, 20},                                       // 10 G\J
+      {2, 1, kMax}, {3, 11, kMax},                      // 11, 12: sparse giants
+  };
+  for (const auto& r : rows) {
     ++t.Count;
-    t.rows[t.Count].Level = level;
-    t.rows[t.Count].Bytes = bytes;
+    t.rows[t.Count].Level = r.level;
+    survey::Slot(t.Parents, t.Count) = r.parent;
+    t.rows[t.Count].Bytes = r.bytes;
   }
-  EXPECT_EQ(details::SubtreeBytes(t, 1), 5000001111LL);
-  EXPECT_EQ(details::SubtreeBytes(t, 2), 110);
-  EXPECT_EQ(details::SubtreeBytes(t, 4), 5000001000LL);  // ends with the table's last row
-  EXPECT_EQ(details::SubtreeBytes(t, 5), 5000000000LL);
+  const struct {
+    int32_t row;
+    int64_t bytes;
+  } cases[] = {
+      {1, kMax},          // the sum held at the 64-bit limit, never wrapped
+      {2, 110},
+      {4, 5000001000LL},
+      {5, 5000000000LL},
+      {7, 123},           // G: itself, H, I and J
+      {8, 102},           // H and I
+      {9, 1},
+      {10, 20},
+      {12, kMax},         // ends with the table's last row
+  };
+  for (const auto& c : cases) EXPECT_EQ(details::SubtreeBytes(t, c.row), c.bytes) << "row " << c.row;
 }
 
 TEST(CumulativeSizeText, WholeWhileItEndsByColumnEightyThenInUnits) {
   EXPECT_EQ(details::CumulativeSizeText(6600), " CUM. SIZE = 6,600 ");
   EXPECT_EQ(details::CumulativeSizeText(99999999999999LL), " CUM. SIZE = 99,999,999,999,999 ");
-  EXPECT_EQ(details::CumulativeSizeText(999999999999999LL), " CUM. SIZE = 976,562,500,000 K ");
+  EXPECT_EQ(details::CumulativeSizeText(999999999999999LL), " CUM. SIZE = 976,562,500,000K ");
   const std::string huge = details::CumulativeSizeText(INT64_MAX);
   EXPECT_EQ(huge, " CUM. SIZE = 8,796,093,022,208M ");  // 32 characters: columns 49-80
 }

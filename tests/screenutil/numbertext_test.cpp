@@ -87,18 +87,18 @@ TEST(NumberText, FitNumberPicksTheFirstFormThatFits) {
       {999, 3, true, "999"},
       {1000, 5, true, "1,000"},
       {1000, 4, false, "1000"},
-      {1000, 4, true, "1 K"},
-      {120564 * K + 100, 10, true, "120,564 K"},
-      {120564 * K + 100, 8, false, "120564 K"},
+      {1000, 4, true, "1K"},
+      {120564 * K + 100, 10, true, "120,564K"},  // never a blank before the unit
+      {1225164 * K, 11, true, "1,225,164K"},
+      {1177 * M, 7, true, "1,177M"},
       {120564 * K + 100, 7, false, "120564K"},
-      {120564 * K + 100, 6, true, "118 M"},
-      {12345, 4, false, "12 K"},
+      {120564 * K + 100, 7, true, "118M"},  // the separator pushes it to the next unit
       {12345, 3, false, "12K"},
-      {1535, 3, false, "1 K"},       // 1.499 K
-      {1536, 3, false, "2 K"},       // 1.5 K rounds up
-      {5 * G, 4, false, "5 G"},
-      {5 * G - 1, 4, false, "5 G"},  // never 4 G for nearly 5
-      {3 * T, 3, true, "3 T"},
+      {1535, 3, false, "1K"},       // 1.499 K
+      {1536, 3, false, "2K"},       // 1.5 K rounds up
+      {5 * G, 4, false, "5G"},
+      {5 * G - 1, 4, false, "5G"},  // never 4 G for nearly 5
+      {3 * T, 3, true, "3T"},
       {std::numeric_limits<int64_t>::max(), 2, true, "8,388,608T"},  // wider: nothing fits
   };
   for (const auto& c : cases) {
@@ -132,10 +132,10 @@ TEST(NumberText, FitNumberNeverShowsANumberCutShort) {
 }
 
 TEST(NumberText, GroupedInUnit) {
-  EXPECT_EQ(su::GroupedInUnit(123456789, 1), "120,563 K");
-  EXPECT_EQ(su::GroupedInUnit(1536, 1), "2 K");  // 1.5 K rounds up
-  EXPECT_EQ(su::GroupedInUnit(270553174016LL, 3), "252 G");
-  EXPECT_EQ(su::GroupedInUnit(int64_t{5} << 40, 4), "5 T");
+  EXPECT_EQ(su::GroupedInUnit(123456789, 1), "120,563K");
+  EXPECT_EQ(su::GroupedInUnit(1536, 1), "2K");  // 1.5 K rounds up
+  EXPECT_EQ(su::GroupedInUnit(270553174016LL, 3), "252G");
+  EXPECT_EQ(su::GroupedInUnit(int64_t{5} << 40, 4), "5T");
 }
 
 TEST(NumberText, RealToTextRoundsHalvesAwayFromZero) {

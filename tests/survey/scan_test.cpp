@@ -83,20 +83,30 @@ struct TreeCase {
   std::vector<std::string> paths;
   std::vector<std::string> texts;  // rows 2.. after both passes
   std::vector<int> levels;
+  std::vector<int> parents;  // rows 2.. : the row of the directory holding each
 };
 
-// Tree texts and levels after the scan and both passes.
+// Tree texts, levels and parent rows after the scan and both passes.
 TEST(ScanTree, RowsAfterBothPasses) {
   const TreeCase cases[] = {
       {"worked example",
        {"A", "A\\B", "A\\B\\C", "D", "E", "E\\F"},
        {"·├─A", "·│·├─B", "·│·│·└─C", "·├─D", "·└─E", "···└─F"},
-       {2, 3, 4, 2, 2, 3}},
-      {"only X", {"X"}, {"·└─X"}, {2}},
+       {2, 3, 4, 2, 2, 3},
+       {1, 2, 3, 1, 1, 6}},
+      {"only X", {"X"}, {"·└─X"}, {2}, {1}},
       {"last root directory with a deep subtree",
        {"A", "E", "E\\F", "E\\F\\G"},
        {"·├─A", "·└─E", "···└─F", "·····└─G"},
-       {2, 2, 3, 4}},
+       {2, 2, 3, 4},
+       {1, 1, 3, 4}},
+      {"a chain deeper than the levels grow",
+       {"A", "A\\B", "A\\B\\C", "A\\B\\C\\D", "A\\B\\C\\D\\E", "A\\B\\C\\D\\E\\F",
+        "A\\B\\C\\D\\E\\F\\G", "A\\B\\C\\D\\E\\F\\G\\H", "A\\B\\C\\D\\E\\F\\G\\X"},
+       {"·└─A", "···├─B", "···│·├─C", "···│·│·├─D", "···│·│·│·├─E", "···│·│·│·│·├─F",
+        "···│·│·│·│·│·├─G", "···│·│·│·│·│···├─H", "·····│·│·│·│···└─X"},
+       {2, 3, 4, 5, 6, 7, 8, 8, 8},
+       {1, 2, 3, 4, 5, 6, 7, 8, 8}},
   };
   for (const TreeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +120,9 @@ TEST(ScanTree, RowsAfterBothPasses) {
     for (size_t i = 0; i < c.texts.size(); ++i) {
       EXPECT_EQ(Glyphs(s.Row(static_cast<int>(i) + 2).TreeText), c.texts[i]) << "row " << i + 2;
       EXPECT_EQ(s.Row(static_cast<int>(i) + 2).Level, c.levels[i]) << "row " << i + 2;
+      EXPECT_EQ(s.p.dirs.Parents[i + 2], c.parents[i]) << "row " << i + 2;
     }
+    EXPECT_EQ(s.p.dirs.Parents[1], 0);
   }
 }
 

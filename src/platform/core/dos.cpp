@@ -96,7 +96,8 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
   if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
-    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0, 0});
+    if (dosname::MatchMask(pattern, name))
+      out.push_back({name, attr::Directory, 0, 0, Found::kDotItem});
   }
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
@@ -112,7 +113,8 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
     const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
     const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)});
+    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
+                   static_cast<uint32_t>(i)});
   }
 }
 
@@ -155,6 +157,7 @@ uint16_t DosFileSystemImpl::ListInto(DirAt& at, std::string_view maskText, uint8
   Collect(at, *listing, pattern, attrMask, search.level == 0, search.items);
   std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
   if (search.items.empty()) return doserr::NoMoreFiles;
+  search.listing = listing;
   search.drive = walkDrive_, search.dev = at.dev, search.ino = at.ino;
   return StoreSearch(std::move(search), rec);
 }
@@ -211,10 +214,16 @@ uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
   }
   const Found& f = s.items[s.next++];
   rec.name = dosname::FcbToName(f.name);
+  if (f.item == Found::kDotItem) rec.hostName = rec.name;
+  else rec.hostName = s.listing->Host(f.item);
   rec.attr = f.attr;
   rec.size = f.Size();
   s.used = ++tick_;
-  if (s.next == s.items.size()) std::vector<Found>().swap(s.items), s.next = 0;
+  if (s.next == s.items.size()) {
+    std::vector<Found>().swap(s.items);
+    s.next = 0;
+    s.listing.reset();
+  }
   return doserr::Ok;
 }
 
@@ -234,7 +243,9 @@ uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
     return doserr::TooManyOpenFiles;
   }
   if (i == files.size()) files.emplace_back();
-  files[i] = {fd, mode};
+  files[i] = OpenFile{};
+  files[i].fd = fd;
+  files[i].mode = mode;
   handle = static_cast<uint16_t>(kFirstHandle + i);
   return doserr::Ok;
 }
@@ -295,6 +306,16 @@ void DosFileSystemImpl::GiveNewName(const NewName& target) {
   map.Claim(target.name, target.spelled, hasher(target.spelled));
 }
 
+// Makes a new file under the name as spelled, never over an entry of that
+// host name: 80 when one is there.
+uint16_t DosFileSystemImpl::CreateAt(const NewName& target, uint16_t& handle) {
+  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? doserr::FileExists : DosErrorOf(errno, 3);
+  GiveNewName(target);
+  return AddFile(fd, OpenMode::ReadWrite, handle);
+}
+
 uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
   NewName target;
   if (const uint16_t err = PlaceNewName(path, target)) return err;
@@ -302,11 +323,8 @@ uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
     const uint16_t replaced = Replace(*target.at, target.host, handle);
     if (replaced != doserr::FileNotFound) return replaced;  // else it went meanwhile
   }
-  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
-  GiveNewName(target);
-  return AddFile(fd, OpenMode::ReadWrite, handle);
+  const uint16_t err = CreateAt(target, handle);
+  return err == doserr::FileExists ? doserr::AccessDenied : err;
 }
 
 // ---- The public face -----------------------------------------------------------
@@ -374,6 +392,10 @@ uint16_t DosFileSystem::Create(std::string_view path, uint16_t& handle) {
   return Guarded([&] { return impl_->Create(path, handle); });
 }
 
+uint16_t DosFileSystem::CreateNew(std::string_view path, uint16_t& handle) {
+  return Guarded([&] { return impl_->CreateNew(path, handle); });
+}
+
 uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done) {
   done = 0;
   const OpenFile* f = impl_->FileOf(handle);
@@ -421,6 +443,7 @@ uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int
 uint16_t DosFileSystem::Close(uint16_t handle) {
   OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
+  impl_->LetGo(*f);
   const int rc = close(f->fd);
   const int err = errno;
   f->fd = -1;
@@ -431,6 +454,24 @@ uint16_t DosFileSystem::Commit(uint16_t handle) {
   const OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   return fsync(f->fd) == 0 ? doserr::Ok : DosErrorOf(errno, doserr::AccessDenied);
+}
+
+uint16_t DosFileSystem::StillNamed(std::string_view path, uint16_t handle) {
+  return Guarded([&]() -> uint16_t {
+    const OpenFile* f = impl_->FileOf(handle);
+    if (f == nullptr) return doserr::InvalidHandle;
+    DirAt* at = nullptr;
+    std::string host;
+    return impl_->NamesFile(path, *f, at, host);
+  });
+}
+
+uint16_t DosFileSystem::HoldTemporary(std::string_view path, uint16_t handle) {
+  return Guarded([&] { return impl_->HoldTemporary(path, handle); });
+}
+
+uint16_t DosFileSystem::DropTemporary(uint16_t handle) {
+  return Guarded([&] { return impl_->DropTemporary(handle); });
 }
 
 uint16_t DosFileSystem::Rename(std::string_view from, std::string_view to, bool replace) {

@@ -77,11 +77,15 @@ struct WalkStep {
   std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
 };
 
-// One entry a search will return (in 20 bytes: a search can hold many).
+// One entry a search will return (in 24 bytes: a search can hold many),
+// with the listing's item that holds its host name (kDotItem for "." and
+// "..", whose host names are their DOS names).
 struct Found {
+  static constexpr uint32_t kDotItem = UINT32_MAX;
   dosname::Fcb name;
   uint8_t attr;
   uint32_t sizeLow, sizeHigh;
+  uint32_t item = kDotItem;
   int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
 };
 
@@ -89,6 +93,7 @@ struct Found {
 // (level 0 is the drive's root) and the directory's identity, so that a
 // listing below it can start from the walk without resolving a path.
 struct Search {
+  std::shared_ptr<const Listing> listing;  // where the host names lie
   std::vector<Found> items;
   size_t next = 0;
   uint64_t used = 0;
@@ -101,6 +106,11 @@ struct Search {
 struct OpenFile {
   int fd = -1;
   OpenMode mode = OpenMode::Read;
+  // A held temporary file (see HoldTemporary): its directory, open while it
+  // is held, its host name there and its identity.
+  int heldDir = -1;
+  std::string heldName;
+  uint64_t dev = 0, ino = 0;
 };
 
 // Where a file that is to get a DOS name (by Create or Rename) goes: its
@@ -138,6 +148,12 @@ class DosFileSystemImpl {
   uint16_t Delete(std::string_view path);
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
+  uint16_t CreateNew(std::string_view path, uint16_t& handle);
+  uint16_t CreateAt(const NewName& target, uint16_t& handle);
+  uint16_t NamesFile(std::string_view path, const OpenFile& file, DirAt*& at, std::string& host);
+  uint16_t HoldTemporary(std::string_view path, uint16_t handle);
+  uint16_t DropTemporary(uint16_t handle);
+  void LetGo(OpenFile& file);
   uint16_t Rename(std::string_view from, std::string_view to, bool replace);
   uint16_t PlaceNewName(std::string_view path, NewName& out);
   void GiveNewName(const NewName& target);

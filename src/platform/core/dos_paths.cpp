@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/core/dos_impl.h"
+#include "platform/core/ending.h"
 
 namespace pc {
 
@@ -149,8 +150,12 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
 
 DosFileSystemImpl::~DosFileSystemImpl() {
   for (const Drive& d : drives) close(d.fd);
-  for (const OpenFile& f : files) {
-    if (f.fd >= 0) close(f.fd);
+  for (OpenFile& f : files) {
+    if (f.fd < 0) continue;
+    // A temporary file still held: the program ends without it.
+    if (f.heldDir >= 0) RemoveIfSameFile(f.heldDir, f.heldName.c_str(), f.dev, f.ino);
+    LetGo(f);
+    close(f.fd);
   }
 }
 

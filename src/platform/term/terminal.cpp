@@ -23,6 +23,8 @@
 #include "platform/term/look.h"
 #include "platform/term/sigrestore.h"
 #include "platform/term/start.h"
+#include "platform/term/termquery.h"
+#include "platform/term/truecolour.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -62,15 +64,29 @@ struct Frame {
   bool mono = false;
 };
 
-// The escape strings that take a terminal out of screen mode, without the
-// padding marks that only curses' output routine understands.
+// A terminfo string of the current terminal without the padding marks that
+// only curses' output routine understands; empty when it has none.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return WithoutPadding(s);
+}
+
+// What ends a run on a terminal without an alternate screen (the Linux
+// console, vt100): the last screen cleared, the cursor top left, so that
+// the shell starts on a clean screen.  Empty where leaving screen mode
+// brings the shell's screen back.
+std::string ClearAtExit() {
+  if (!Capability("smcup").empty() && !Capability("rmcup").empty()) return {};
+  const std::string clear = Capability("clear");
+  return clear.empty() ? "\x1b[H\x1b[J" : clear;
+}
+
+// The escape strings that take a terminal out of screen mode.
 std::string RestoreEscapes() {
   std::string out;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += WithoutPadding(s);
-  }
-  return out;
+  for (const char* name : {"sgr0", "op", "cnorm", "rmcup"}) out += Capability(name);
+  return out + ClearAtExit();
 }
 
 // Makes the C library speak UTF-8, which wide-character curses needs to
@@ -82,7 +98,12 @@ void UseUtf8Locale() {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(SCREEN* term, const TerminalIo& io) : term_(term), io_(io) {}
+  TerminalBackend(SCREEN* term, const TerminalIo& io)
+      : term_(term),
+        io_(io),
+        clearAtExit_(ClearAtExit()),
+        eraseChars_(!Capability("ech").empty() && tigetflag("bce") > 0),
+        lastCellScrolls_(tigetflag("xenl") <= 0) {}
   ~TerminalBackend() override;
   void Present(const Screen& screen, const Cursor& cursor, bool mono) override;
   bool WaitKey(const Screen& screen, const Cursor& cursor, bool mono, uint16_t& word) override;
@@ -102,11 +123,15 @@ class TerminalBackend final : public Backend {
   void ShowPending();
   void CheckSize();
   void DrawCells();
+  std::string DrawTrueColour();
   void DrawCell(int col, int row, uint8_t ch, uint8_t attribute);
   void DrawNotice();
   void PlaceCursor();
   short PairFor(int fg, int bg);
   bool ReadInto(int timeoutMs);
+  bool KeyPending();
+  bool NextKey(uint16_t& word);
+  void DropTypedKeys();
   void End();
   void StartColour();
   std::string DrawFrame();
@@ -114,7 +139,11 @@ class TerminalBackend final : public Backend {
 
   SCREEN* term_;
   TerminalIo io_;
+  std::string clearAtExit_;
+  bool eraseChars_;       // ECH erases in the current background colour
+  bool lastCellScrolls_;  // writing the bottom right cell scrolls the terminal
   KeyDecoder keys_;
+  KeyDecoder chartKeys_;  // typed while the graphics questions were out: the chart's alone
   Frame latest_;
   bool haveLatest_ = false, pending_ = false;
   Screen shown_;  // what the terminal shows of the PC screen
@@ -124,8 +153,10 @@ class TerminalBackend final : public Backend {
   std::map<int, short> pairs_;
   int nextPair_ = 1;
   int cursorVisibility_ = -1;
+  std::pair<int, int> cursorAt_{-1, -1};  // where the cursor was put last (24-bit drawing)
   Clock::time_point lastShow_{};
   bool ended_ = false;
+  bool noticeShown_ = false;  // the terminal is too small: keys act blind, so none count
   FrameDisplay frames_;  // the graphics adapter's picture, while one is shown
 };
 
@@ -155,8 +186,13 @@ void TerminalBackend::Show() {
   if (!haveLatest_) return;
   CheckSize();
   std::string image;
+  const bool notice = !frames_.Active() && !layout_.fits;
+  if (noticeShown_ && !notice) DropTypedKeys();
+  noticeShown_ = notice;
   if (frames_.Active()) {
     image = DrawFrame();
+  } else if (layout_.fits && io_.trueColour && !latest_.mono) {
+    image = DrawTrueColour();
   } else if (layout_.fits) {
     DrawCells();
     PlaceCursor();
@@ -209,6 +245,34 @@ void TerminalBackend::DrawCells() {
   shown_ = latest_.screen;
   shownMono_ = latest_.mono;
   shownValid_ = true;
+}
+
+// The screen in the exact palette, written past curses (which keeps a blank
+// screen meanwhile): the cells that changed, then the cursor where it shows.
+std::string TerminalBackend::DrawTrueColour() {
+  const bool all = !shownValid_ || shownMono_ != latest_.mono;
+  TrueColourTerminal terminal;
+  terminal.top = layout_.top;
+  terminal.left = layout_.left;
+  terminal.eraseChars = eraseChars_;
+  terminal.skipLastCell = lastCellScrolls_ && layout_.top + kRows == layout_.lines &&
+                          layout_.left + kCols == layout_.cols;
+  std::string out = TrueColourCells(latest_.screen, all ? nullptr : &shown_, terminal);
+  shown_ = latest_.screen;
+  shownMono_ = latest_.mono;
+  shownValid_ = true;
+  const Cursor& c = latest_.cursor;
+  const int visibility = CursorVisibility(c, latest_.mono);
+  if (visibility != cursorVisibility_) {
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    cursorVisibility_ = visibility;
+    cursorAt_ = {-1, -1};
+  }
+  leaveok(stdscr, TRUE);
+  const std::pair<int, int> at{layout_.top + c.row - 1, layout_.left + c.col - 1};
+  if (visibility != 0 && (!out.empty() || at != cursorAt_)) out += CursorTo(at.first, at.second);
+  cursorAt_ = at;
+  return out;
 }
 
 // Puts one cell into curses: its character as Unicode, its look.
@@ -278,28 +342,47 @@ bool TerminalBackend::ReadInto(int timeoutMs) {
   if (c == KEY_RESIZE) {
     Show();
   } else if (c >= 0 && c <= 0xFF) {
-    keys_.Feed(std::string(1, static_cast<char>(c)));
+    keys_.Feed(frames_.TakeReplies(std::string(1, static_cast<char>(c))));
   } else if (c == ERR && !(timeoutMs < 0 && errno == EINTR)) {
+    keys_.Feed(frames_.ReleaseKeys());
     keys_.Expire();
     return false;
   }
   return true;
 }
 
+// Whether what came so far may be a key cut short: the Esc delay decides.
+bool TerminalBackend::KeyPending() { return keys_.Waiting() || frames_.HoldsKeys(); }
+
+// The next decoded key: first those typed while the chart's questions were
+// out; none while the too-small notice is shown, when every key typed is
+// dropped: nobody sees what it would do.
+bool TerminalBackend::NextKey(uint16_t& word) {
+  if (noticeShown_) keys_ = KeyDecoder{};
+  if (frames_.Active() && chartKeys_.Next(word)) return true;
+  return keys_.Next(word);
+}
+
+// Forgets every key typed so far, read or still waiting in the terminal.
+void TerminalBackend::DropTypedKeys() {
+  flushinp();
+  keys_ = KeyDecoder{};
+}
+
 bool TerminalBackend::WaitKey(const Screen& screen, const Cursor& cursor, bool mono,
                               uint16_t& word) {
   Keep(screen, cursor, mono);
   Show();
-  while (!keys_.Next(word)) {
-    const bool waiting = keys_.Waiting();
+  while (!NextKey(word)) {
+    const bool waiting = KeyPending();
     if (!ReadInto(waiting ? kEscDelayMs : -1) && !waiting) return false;  // input ended
   }
   return true;
 }
 
 bool TerminalBackend::PollKey(uint16_t& word) {
-  while (!keys_.Next(word)) {
-    const bool waiting = keys_.Waiting();
+  while (!NextKey(word)) {
+    const bool waiting = KeyPending();
     if (!ReadInto(waiting ? kEscDelayMs : 0) && !waiting) return false;
   }
   return true;
@@ -344,6 +427,8 @@ GraphicsAdapter TerminalBackend::Graphics() const {
 
 // Graphics on: asks the terminal how to show pictures (once); graphics off:
 // takes the picture away and has the text screen drawn again cell for cell.
+// Keys typed while the questions were out go to the picture's reader; those
+// it leaves are dropped with the picture, never handed to the screen after.
 void TerminalBackend::ShowFrame(const Framebuffer* frame) {
   if (frame && !frames_.Detected()) {
     FrameIo io;
@@ -352,9 +437,12 @@ void TerminalBackend::ShowFrame(const Framebuffer* frame) {
       wtimeout(stdscr, timeoutMs);
       return wgetch(stdscr);
     };
-    io.keys = [this](const std::string& bytes) { keys_.Feed(bytes); };
+    io.keys = [this](const std::string& bytes) { chartKeys_.Feed(bytes); };
+    io.multiplexer = io_.multiplexer;
     frames_.Detect(io);
+    chartKeys_.Expire();  // the wait is over: a lone Esc is the Esc key
   }
+  if (!frame) chartKeys_ = KeyDecoder{};
   WriteOut(frames_.Set(frame));
   werase(stdscr);
   clearok(curscr, TRUE);
@@ -391,6 +479,7 @@ void TerminalBackend::End() {
   if (ended_) return;
   ended_ = true;
   endwin();
+  WriteOut(clearAtExit_);
   if (io_.catchSignals) DisarmSignalRestore();
 }
 
@@ -438,7 +527,9 @@ std::unique_ptr<Backend> OpenTerminalBackend(const TerminalIo& io, bool& hasColo
   SetInputModes();
   hasColour = has_colors();
   if (io.catchSignals && tty) SetSignalRestoreEscapes(RestoreEscapes());
-  return std::make_unique<TerminalBackend>(term, io);
+  TerminalIo used = io;
+  used.multiplexer = io.multiplexer || InsideMultiplexer(nullptr, nullptr, termname());
+  return std::make_unique<TerminalBackend>(term, used);
 }
 
 namespace {
@@ -467,6 +558,9 @@ bool ChooseTerminal(TerminalIo& io, std::string& error) {
 std::unique_ptr<Backend> MakeTerminalBackend(bool& hasColour) {
   std::string error;
   TerminalIo io;
+  const char* type = std::getenv("TERM");
+  io.multiplexer = InsideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), type ? type : "");
+  io.trueColour = WantsTrueColour(std::getenv("COLORTERM"));
   if (!ChooseTerminal(io, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);

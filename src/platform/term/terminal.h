@@ -17,10 +17,16 @@ struct TerminalIo {
   std::string type;            // terminal type; empty: $TERM
   bool catchSignals = true;    // give the terminal back on Ctrl-C, SIGTERM, SIGHUP
   int presentIntervalMs = 30;  // Present may skip a showing this soon after the last
+  // Inside tmux or screen (TMUX or STY set); a terminal type of theirs
+  // counts as well without it.
+  bool multiplexer = false;
+  // COLORTERM asks for 24-bit colour: the exact VGA palette on a colour screen.
+  bool trueColour = false;
 };
 
 // The notice shown while the terminal is smaller than the PC screen.
-inline constexpr const char* kTooSmallNotice = "terminal too small: need 80x25";
+// How to leave comes first, so that a narrow terminal still shows it.
+inline constexpr const char* kTooSmallNotice = "Ctrl-C quits; terminal too small: need 80x25";
 
 // Takes the terminal over.  Returns nullptr, with the reason in error, when
 // curses cannot use it.  hasColour tells whether the terminal shows colours.

@@ -20,15 +20,26 @@ size_t CsiLength(std::string_view s) {
   return 0;
 }
 
+constexpr size_t kLongestGraphicsReply = 256;
+
+// A kitty graphics reply at the start of s (ESC _ G ... ESC \\).  Any other
+// Esc inside, or a text too long, shows it is none (Alt-_ typed, say).
+Match ClassifyGraphicsReply(std::string_view s, size_t& length) {
+  if (s.size() < 3) return Match::Unfinished;
+  if (s[2] != 'G') return Match::NotReply;
+  const size_t esc = s.substr(0, kLongestGraphicsReply).find('\x1b', 3);
+  if (esc == std::string_view::npos)
+    return s.size() >= kLongestGraphicsReply ? Match::NotReply : Match::Unfinished;
+  if (esc + 1 == s.size()) return Match::Unfinished;
+  if (s[esc + 1] != '\\') return Match::NotReply;
+  length = esc + 2;
+  return Match::Reply;
+}
+
 // Whether s (starting with ESC) begins with a terminal reply, and how long.
 Match Classify(std::string_view s, size_t& length) {
   if (s.size() < 2) return Match::Unfinished;
-  if (s[1] == '_') {  // APC ... ST
-    const size_t end = s.find("\x1b\\", 2);
-    if (end == std::string_view::npos) return Match::Unfinished;
-    length = end + 2;
-    return Match::Reply;
-  }
+  if (s[1] == '_') return ClassifyGraphicsReply(s, length);
   if (s[1] != '[') return Match::NotReply;
   length = CsiLength(s);
   if (length == 0) return Match::Unfinished;
@@ -54,10 +65,16 @@ std::vector<int> Numbers(std::string_view s) {
 
 }  // namespace
 
-std::string GraphicsQueries() {
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty
-         "\x1b[14t"                                     // text area in pixels
-         "\x1b[c";                                      // device attributes
+std::string GraphicsQueries(bool multiplexer) {
+  std::string out;
+  if (!multiplexer) out = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // kitty
+  return out + "\x1b[14t"  // text area in pixels
+               "\x1b[c";   // device attributes
+}
+
+bool InsideMultiplexer(const char* tmux, const char* sty, std::string_view type) {
+  const auto set = [](const char* v) { return v != nullptr && *v != '\0'; };
+  return set(tmux) || set(sty) || type.starts_with("screen") || type.starts_with("tmux");
 }
 
 std::string ReplyMatcher::Feed(std::string_view bytes) {
@@ -90,6 +107,21 @@ std::string ReplyMatcher::Flush() {
   out.swap(held_);
   return out;
 }
+
+namespace {
+
+// Whether held bytes begin the way only a reply does: no key sends these.
+bool StartsLikeAReply(std::string_view held) {
+  for (std::string_view start : {"\x1b_G", "\x1b[?", "\x1b[4;"})
+    if (held.starts_with(start)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ReplyMatcher::ReleaseKeys() { return HoldsKeys() ? Flush() : std::string(); }
+
+bool ReplyMatcher::HoldsKeys() const { return !held_.empty() && !StartsLikeAReply(held_); }
 
 GraphicsChoice ChooseGraphics(const std::vector<std::string>& replies) {
   GraphicsChoice choice;

@@ -12,8 +12,13 @@ namespace pc {
 
 // A kitty graphics query, the text area's size in pixels, and the primary
 // device attributes last: every terminal answers those, so their reply ends
-// the wait.
-std::string GraphicsQueries();
+// the wait.  Inside a multiplexer the kitty query stays out: tmux and screen
+// take an APC string for a window title and would show it there.
+std::string GraphicsQueries(bool multiplexer = false);
+
+// Whether the program runs inside tmux or screen: TMUX or STY set (null
+// when not), or a terminal type of the screen or tmux families.
+bool InsideMultiplexer(const char* tmux, const char* sty, std::string_view type);
 
 class ReplyMatcher {
  public:
@@ -23,6 +28,12 @@ class ReplyMatcher {
   std::string Feed(std::string_view bytes);
   // The bytes held back (the wait is over): they count as keys after all.
   std::string Flush();
+  // After a pause in the input: the held bytes that may be keys (a lone
+  // Esc, a sequence cut short); the beginning of a reply stays held for
+  // the rest of it, which may come late.
+  std::string ReleaseKeys();
+  // Whether bytes are held that a pause would release as keys.
+  bool HoldsKeys() const;
   const std::vector<std::string>& Replies() const { return replies_; }
   // Whether the device-attributes reply has come.
   bool SawDeviceAttributes() const { return sawAttributes_; }

@@ -129,6 +129,22 @@ TEST(DosListing, NamesAliasesExeRuleAndCaseTwins) {
   EXPECT_EQ(Names(dos, "C:\\*.*"),
             (std::vector<std::string>{"LONGFI~1.HTM", "README", "CAF__~1.TXT", "NOTES", "README~1",
                                       "SHOW.EXE", "X~1.GZ"}));
+  // Each entry's host name beside its DOS name, also in a search by a
+  // wildcard and for "." and "..".
+  std::vector<std::string> hosts;
+  for (const auto& r : dostest::List(dos, "C:\\*.*")) hosts.push_back(r.hostName);
+  EXPECT_EQ(hosts, (std::vector<std::string>{"Long File Name.html", "README", "caf\xc3\xa9.txt",
+                                             "notes", "readme", "show", "x.tar.gz"}));
+  t.Dir("sub");
+  t.File("sub/a");
+  const auto sub = dostest::List(dos, "C:\\SUB\\*.*");
+  ASSERT_EQ(sub.size(), 3u);
+  EXPECT_EQ(sub[0].hostName, ".");
+  EXPECT_EQ(sub[1].hostName, "..");
+  EXPECT_EQ(sub[2].hostName, "a");
+  const auto one = dostest::List(dos, "C:\\README~1");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].hostName, "readme");
 }
 
 // A valid 8.3 host name is shown as itself even when a name listed before

@@ -171,6 +171,32 @@ TEST_P(TmuxDemo, DrawsOnTheTerminalWhenStandardOutputIsNotOne) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TmuxDemo, ::testing::Values("screen", "tmux-256color"));
 
+// A terminal without an alternate screen: the demo's screen is cleared at
+// its end, by Esc or by a signal, and the shell goes on at the top; a
+// message that ends the program stands after the clear.
+TEST(TmuxNoAlternateScreen, ClearedAtExitThenTheMessage) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::pair<int, std::vector<std::string>> endings[] = {
+      {0, {"the demo says goodbye", "DEMO-EXIT=0"}},
+      {SIGTERM, {"DEMO-EXIT=" + std::to_string(128 + SIGTERM)}},
+  };
+  for (const auto& [sig, top] : endings) {
+    SCOPED_TRACE(sig);
+    TmuxPane pane(80, 25, "linux TERMDEMO_MESSAGE='the demo says goodbye'");
+    ASSERT_TRUE(pane.Shows("TERMINAL TEST"));
+    EXPECT_FALSE(pane.AlternateScreen());
+    if (sig == 0) pane.Key("Escape");
+    else kill(pane.DemoPid(), sig);
+    ASSERT_TRUE(pane.Shows(top.back()));
+    const std::vector<std::string> lines = pane.Lines();
+    ASSERT_GE(lines.size(), top.size());
+    for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(lines[i], top[i]) << pane.Text();
+    EXPECT_EQ(pane.Text().find("TERMINAL TEST"), std::string::npos) << pane.Text();
+  }
+}
+
+// Centred in a larger pane; the notice in a smaller one, where keys count
+// for nothing; the screen back at 80x25.
 TEST(TmuxResize, CentredThenNoticeThenBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane pane(100, 31, "tmux-256color");
@@ -178,7 +204,9 @@ TEST(TmuxResize, CentredThenNoticeThenBack) {
   EXPECT_EQ(pane.Cell(11, 4), "╔");  // (100 - 80) / 2 columns and (31 - 25) / 2 rows in
   EXPECT_EQ(pane.Cell(90, 27), "╝");
   pane.Resize(70, 20);
-  EXPECT_TRUE(pane.Shows("terminal too small: need 80x25"));
+  EXPECT_TRUE(pane.Shows("Ctrl-C quits; terminal too small: need 80x25"));
+  pane.Key("Enter");  // typed blind: dropped
+  pane.Key("Down");
   pane.Resize(80, 25);
   ASSERT_TRUE(pane.Shows("^╔═"));
   EXPECT_EQ(pane.Cell(80, 24), "╝");

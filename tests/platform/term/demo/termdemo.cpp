@@ -1,7 +1,9 @@
 // A small program on the terminal backend for the end-to-end tests: a
 // double frame, a single frame, an inverse title and the hint line, then
-// the count and code of every key command at a fixed place until Esc.
+// the count and code of every key command at a fixed place until Esc, which
+// ends it with the message in TERMDEMO_MESSAGE when that is set.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/term/start.h"
 #include "screenutil/screenutil.h"
@@ -40,5 +42,6 @@ int main() {
     if (code == su::CmdEsc) break;
     ShowCode(su, count, code);
   }
+  if (const char* message = std::getenv("TERMDEMO_MESSAGE")) pc::Exit(*machine, 0, message);
   pc::Exit(*machine, 0);
 }
