@@ -56,11 +56,6 @@ ASAN_BUILD ?= build-asan
 # The tests send SIGSEGV, SIGBUS and SIGABRT to a program to see it give the
 # terminal back; the sanitizer must leave those signals to the program.
 ASAN_OPTIONS = handle_segv=0:handle_sigbus=0:handle_abort=0:detect_leaks=1
-# The sanitizers' relocations push cvsu's colour record past the offsets the
-# configurator searches, so the tests that find or rewrite it in the built
-# program cannot pass in this build (the record's format code is tested
-# here all the same).
-ASAN_EXCLUDE = ColourRecord.OneCopyInTheProgramFile|Program.RecordMarkerStandsOnceInTheConfiguratorsRange|EndToEnd.ChosenColoursThenDefaultsReachTheSurveyProgram|EndToEnd.FullRunInTmux
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
   -D_GLIBCXX_ASSERTIONS
 ASAN_CXXFLAGS = $(SANITIZE) -Wno-error=maybe-uninitialized
@@ -72,7 +67,7 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTIONS) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E '^($(ASAN_EXCLUDE))$$'
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@bash bench/run.sh $(BUILD)
@@ -112,6 +107,15 @@ uninstall:
 	@for d in "$(SHOTDIR)" "$(DOCDIR)/docs" "$(DOCDIR)"; do \
 	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
 	done
+
+# The Debian package: build/deb/cvsu_VERSION_ARCH.deb, made by
+# dpkg-buildpackage, linted and tried out by scripts/deb.sh, which leaves the
+# source tree as it found it.  The package is built in debian/build, never
+# in $(BUILD).
+.PHONY: deb
+deb:
+	@bash scripts/setup.sh deb
+	bash scripts/deb.sh $(BUILD)/deb $(JOBS)
 
 # The README's pictures, rendered from headless runs of the built programs.
 .PHONY: screenshots

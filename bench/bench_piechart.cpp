@@ -10,7 +10,7 @@
 #include "platform/core/graph.h"
 #include "platform/core/machine.h"
 #include "platform/core/pngwrite.h"
-#include "platform/term/halfblock.h"
+#include "platform/core/halfblock.h"
 #include "platform/term/kitty.h"
 #include "platform/term/sixel.h"
 #include "reports/piechart.h"
@@ -87,6 +87,13 @@ void BM_HalfBlocks80x25(benchmark::State& state) {
 }
 BENCHMARK(BM_HalfBlocks80x25)->Unit(benchmark::kMillisecond);
 
+// A large terminal: the labels' search for free cells grows with the grid.
+void BM_HalfBlocks300x100(benchmark::State& state) {
+  const pc::Framebuffer& fb = ChartFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(pc::EncodeHalfBlocks(fb, 300, 100));
+}
+BENCHMARK(BM_HalfBlocks300x100)->Unit(benchmark::kMillisecond);
+
 void BM_Sixel640x480(benchmark::State& state) {
   const pc::Framebuffer& fb = ChartFrame();
   size_t bytes = 0;
@@ -94,6 +101,15 @@ void BM_Sixel640x480(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Sixel640x480)->Unit(benchmark::kMillisecond);
+
+// xterm's default 80x25 (6x13 cells): the picture shrunk to 416x312.
+void BM_SixelShrunk416x312(benchmark::State& state) {
+  const pc::Framebuffer& fb = ChartFrame();
+  size_t bytes = 0;
+  for (auto _ : state) bytes = pc::EncodeSixel(fb, 416, 312).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SixelShrunk416x312)->Unit(benchmark::kMillisecond);
 
 void BM_KittyPng(benchmark::State& state) {
   const pc::Framebuffer& fb = ChartFrame();

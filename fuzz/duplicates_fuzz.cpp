@@ -1,8 +1,9 @@
 // Fuzzes the duplicate finder and the CVSU.DUP text with arbitrary name and
-// directory tables (entries need not be well formed).  Sorting keeps the
-// entries and orders them; the rows found fit the window's width and its
-// limit, each row is a name that its neighbour shares; the file holds the
-// heading and every row, each line ended by CR LF.
+// directory tables (entries need not be well formed), some recorded with
+// host names.  Sorting keeps the entries and orders them by the names they
+// are compared by; the rows found fit the window's width and its limit,
+// each row is a name found in two directories; the file holds the heading
+// and every row, each line ended by CR LF.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,29 +38,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   survey::DupDirList dirs;
   dirs.Count = in.ConsumeIntegralInRange<int>(0, survey::kMaxDirs);
-  for (int i = 1; i <= dirs.Count; ++i) {
-    dirs.FullPaths[i] = in.ConsumeRandomLengthString(60);
-    dirs.Paths[i] = dirs.FullPaths[i].substr(0, survey::kPathWidth);
-  }
+  for (int i = 1; i <= dirs.Count; ++i)
+    dirs.Paths[i] = in.ConsumeRandomLengthString(60).substr(0, survey::kPathWidth);
   survey::DupNameList names;
-  names.Count = in.ConsumeIntegralInRange<int>(0, survey::kMaxNames);
-  for (int i = 1; i <= names.Count; ++i) names.entries[i] = in.remaining_bytes() ? Entry(in) : "";
+  const int count = in.ConsumeIntegralInRange<int>(0, survey::kMaxNames);
+  for (int i = 1; i <= count; ++i) {
+    if (in.remaining_bytes() && in.ConsumeBool()) {
+      // As the scan records a file: DOS name, host name, directory.
+      const std::string dos = in.ConsumeRandomLengthString(12);
+      const std::string host = in.ConsumeRandomLengthString(40);
+      survey::AddDupName(names, dos, host, in.ConsumeIntegralInRange<int>(0, 250));
+    } else {
+      names.entries[++names.Count] = in.remaining_bytes() ? Entry(in) : "";
+    }
+  }
 
-  std::vector<std::string> before(names.entries.begin() + 1, names.entries.begin() + 1 + names.Count);
+  // Each entry with the name it is compared by, before and after the sort.
+  auto pairs = [&names] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 1; i <= names.Count; ++i)
+      out.emplace_back(std::string(survey::DupCompareName(names, i)), names.entries[i]);
+    return out;
+  };
+  auto before = pairs();
   reports::SortDupNames(names);
-  std::vector<std::string> after(names.entries.begin() + 1, names.entries.begin() + 1 + names.Count);
-  Check(std::is_sorted(after.begin(), after.end()));
+  const auto after = pairs();
+  // Sorted by compared name, then by the directory part as text.
+  auto dirText = [](const std::string& e) { return e.size() > 12 ? e.substr(12) : std::string(); };
+  for (size_t i = 1; i < after.size(); ++i) {
+    Check(after[i - 1].first <= after[i].first);
+    if (after[i - 1].first == after[i].first) Check(dirText(after[i - 1].second) <= dirText(after[i].second));
+  }
   std::sort(before.begin(), before.end());
-  Check(before == after);
+  auto sortedAfter = after;
+  std::sort(sortedAfter.begin(), sortedAfter.end());
+  Check(before == sortedAfter);
 
   reports::DupRows rows;
   reports::FindDupRows(names, dirs, rows);
   Check(rows.count >= 0 && rows.count <= 149);
-  std::map<std::string, int> uses;
-  for (const std::string& e : after) ++uses[e.substr(0, 12)];
+  // Every row is the DOS name of an entry whose compared name lies in two
+  // directories or more.
+  std::map<std::string, std::set<std::string>> dirsOf;
+  for (const auto& [name, entry] : after) dirsOf[name].insert(dirText(entry));
+  std::set<std::string> shared;
+  for (const auto& [name, entry] : after)
+    if (dirsOf[name].size() >= 2) shared.insert(entry.substr(0, 12));
   for (int i = 1; i <= rows.count; ++i) {
     Check(rows.rows[i].size() <= reports::kDupRowWidth);
-    Check(uses[rows.rows[i].substr(0, 12)] >= 2);
+    Check(shared.count(rows.rows[i].substr(0, 12)) == 1);
   }
 
   const std::string text = reports::DupFileText(rows);

@@ -3,7 +3,9 @@
 // holds), after a first byte that chooses the hash; an empty name ("//")
 // starts a second reading of the directory, as after files came and went.  In every reading each shown entry has a
 // valid DOS name of its own, that name leads back to its host name, and a
-// host name keeps the DOS name it was first given.
+// host name keeps the DOS name it was first given.  In the first reading
+// every valid 8.3 host name is shown as itself unless a name listed before
+// it differs from it only in case.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -74,6 +76,18 @@ pc::Listing ListingOf(const std::vector<std::string>& names, const pc::dosname::
   return l;
 }
 
+// In a first reading each valid 8.3 host name holds its own name, unless a
+// host name before it holds that name (a twin in another case).
+void CheckOwnNames(const std::vector<std::string>& names, const pc::Listing& listing) {
+  std::set<Fcb> own;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool exe = (names[i].size() & 1) != 0 && names[i].find('.') == std::string::npos;
+    Fcb natural;
+    if (pc::dosname::NaturalName(names[i], exe, natural) && own.insert(natural).second)
+      Check(listing.dosNames[i] == natural);
+  }
+}
+
 // Names one reading and checks it against the names given before.
 // Under the keyed hash a host name keeps its DOS name for good.  Under the
 // weak one, names that share a hash may cost a host name its alias (the map
@@ -83,7 +97,9 @@ void CheckReading(const std::vector<std::string>& names, pc::NameMap& map,
                   const pc::dosname::NameHasher& hasher, bool strict,
                   std::map<std::string, Fcb>& given, std::map<Fcb, std::string>& owners) {
   pc::Listing listing = ListingOf(names, hasher);
+  const bool first = map.Untouched();
   pc::AssignNames(listing, map, -1, hasher, SIZE_MAX);
+  if (first) CheckOwnNames(names, listing);
   std::set<Fcb> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     const Fcb& name = listing.dosNames[i];

@@ -66,7 +66,7 @@ file WINDOWS/SYSTEM/VGA.DRV 73200
 # Runs a program headless in dir with the keys given; its screens go to snap.
 headless() {
   local dir=$1 program=$2 keys=$3 snap=$4
-  rm -f "$snap" "$snap".*.png
+  rm -f "$snap" "$snap".*.png "$snap".*.cells
   if ! (cd "$dir" && env -i PATH=/usr/bin:/bin HOME="$work" CVSU_KEYS="$keys" CVSU_SNAP="$snap" \
         CVSU_CLOCK="1991-05-23 21:05" "$program" >/dev/null 2>"$work/errors"); then
     echo "screenshots: $program failed: $(cat "$work/errors")" >&2
@@ -83,6 +83,8 @@ for i in "${!names[@]}"; do
   "$build/snap2png" "$snap" "$i" "$out/cvsu-${names[$i]}.png"
 done
 cp "$snap.0.png" "$out/cvsu-piechart.png"
+# The chart as a terminal without sixel or kitty graphics shows it.
+"$build/snap2png" -b "$snap.0.cells" 0 "$out/cvsu-piechart-halfblocks.png"
 
 cp "$build/cvsu" "$bin/cvsu"
 headless "$bin" "$build/cvsucol" "Left Left Down Snap Esc" "$work/cvsucol.snap"

@@ -11,6 +11,14 @@ PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev
 PACKAGES+=(clang libclang-rt-14-dev)
 # The lint of the manual pages.
 PACKAGES+=(mandoc)
+# The test in a real terminal emulator: xterm on a virtual X display, keys
+# typed with xdotool, screenshots with xwd; xterm's default bitmap font.
+PACKAGES+=(xvfb xfonts-base xterm xdotool x11-apps)
+# `setup.sh deb`: also the tools of `make deb` (the Debian package), which
+# make run and make test never need.
+if [ "${1:-}" = deb ]; then
+  PACKAGES+=(debhelper devscripts lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

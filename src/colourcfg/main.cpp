@@ -1,6 +1,6 @@
 // The colour configurator: sets the survey program's colours in its
-// executable.  "--help" and "--version" as the first argument only print;
-// every other argument is ignored.
+// executable.  "--help"/"-h" and "--version"/"-V" as the first argument
+// only print; every other argument is ignored.
 #include "colourcfg/configurator.h"
 #include "platform/term/start.h"
 
@@ -12,7 +12,7 @@ constexpr char kUsage[] =
     "cvsucol 2.31 - sets the colours of cvsu\n"
     "\n"
     "Usage: cvsucol\n"
-    "       cvsucol --help | --version\n"
+    "       cvsucol -h|--help | -V|--version\n"
     "\n"
     "Start it in the directory that holds cvsu (CVSU.EXE), as a user who may\n"
     "write that file; for an installed cvsu, e.g.: cd /usr/local/bin && sudo\n"

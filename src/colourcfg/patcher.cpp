@@ -67,6 +67,15 @@ PatchResult WriteRecordDigits(pc::DosFileSystem& dos, TargetFile& file, std::str
     file.open = false;
     return {PatchOutcome::NoRecord, 0};
   }
+  // The user may have put a new CVSU.EXE in place while the screens were
+  // open; the old file, no longer the program, is then left alone.  A file
+  // put in place between this look and the write below would still miss
+  // the digits, but never lose any bytes of its own.
+  if (dos.StillNamed(kTargetName, file.handle) != pc::doserr::Ok) {
+    dos.Close(file.handle);
+    file.open = false;
+    return {PatchOutcome::Replaced, pc::doserr::AccessDenied};
+  }
   if (const uint16_t err = WriteAt(dos, file, digitsAt, digits))
     return {PatchOutcome::WriteFailed, err};
   return {};
@@ -91,6 +100,7 @@ void PatchExecutable(pc::Machine& m, su::ScreenUtil& su, TargetFile& file,
     case PatchOutcome::ReadFailed: Fail(m, su, true, {IoError(r.error, "read")});
     case PatchOutcome::NoRecord:
       Fail(m, su, true, {"Incorrect version of CVSU", "", "Cannot change colors..."});
+    case PatchOutcome::Replaced: Fail(m, su, true, {IoError(r.error, "open")});
     case PatchOutcome::WriteFailed: Fail(m, su, false, {IoError(r.error, "write")});
   }
 }

@@ -22,8 +22,9 @@ struct TargetFile {
 };
 
 // What writing the digits came to; error is the DOS error code of a failed
-// read or write.
-enum class PatchOutcome { Done, ReadFailed, NoRecord, WriteFailed };
+// read or write.  Replaced: the name CVSU.EXE no longer means the file
+// opened at the start (another file was put in its place meanwhile).
+enum class PatchOutcome { Done, ReadFailed, NoRecord, Replaced, WriteFailed };
 struct PatchResult {
   PatchOutcome outcome = PatchOutcome::Done;
   uint16_t error = 0;
@@ -33,8 +34,9 @@ struct PatchResult {
 // at an offset the configurator searches, and writes the 26 digits behind it
 // (those bytes only, at their own offsets), then commits and closes the file.
 // NoRecord when there is no marker there, or when its digits would run past
-// the end of the file: the file is closed and nothing is written.  A commit
-// or close that fails is a failed write.
+// the end of the file, and Replaced when the open file is no longer the one
+// named CVSU.EXE: the file is closed and nothing is written.  A commit or
+// close that fails is a failed write.
 PatchResult WriteRecordDigits(pc::DosFileSystem& dos, TargetFile& file, std::string_view digits);
 
 // Opens CVSU.EXE for reading and writing.  Returns only when it is open;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "details/windows.h"
+#include "survey/account.h"
 #include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
 #include "survey/startup.h"
@@ -73,6 +74,15 @@ void TooManyFiles(Details& d) {
   }
 }
 
+// The account's line for a table bound the directory's entries passed
+// (once per directory and table): "HOSTDIR has more than N things".
+void TellBound(Details& d, std::string_view table, const std::string& bound) {
+  const std::string dir = survey::FullPath(d.p.dirs, d.row);
+  survey::TellOnce(d.p, std::string(table) + ":" + dir,
+                   survey::ShownHostPath(d.p, dir) + " has more than " + bound +
+                       survey::kAllShowsThem);
+}
+
 // Lists the entries of the highlighted row's extension into the file rows
 // and runs the files window on them.
 void OpenFilesOf(Details& d, int32_t item) {
@@ -80,15 +90,17 @@ void OpenFilesOf(Details& d, int32_t item) {
   const std::string& row = d.tables.ext.ExtRows[item];
   FileRows& files = d.tables.files;
   files.FileRowCount = 0;
-  std::string mask = d.p.dirs.FullPaths[d.row] + "\\*.";
+  std::string mask = survey::FullPath(d.p.dirs, d.row) + "\\*.";
   if (row.compare(1, 3, "___") != 0) mask += row.substr(1, 4);
   const int32_t bound = survey::TableBound(d.p, kMaxFileRows);
+  bool leftOut = false;
   const uint16_t err =
       survey::ForEachFile(d.lister, mask, pc::attr::Any, [&](const pc::SearchRec& rec) {
         const int32_t before = files.FileRowCount;
-        CollectFileRow(files, rec, bound);
+        leftOut = !CollectFileRow(files, rec, bound) || leftOut;
         if (before < bound && files.FileRowCount == bound) TooManyFiles(d);
       });
+  if (leftOut) TellBound(d, "files", su::IntToGroupedText(kMaxFileRows) + " files");
   ShowDosError(d, err);
   FilesWindow(d);
 }
@@ -120,9 +132,12 @@ void ExtensionSequence(Details& d, const std::string& mask) {
   ExtTable& t = d.tables.ext;
   ClearExtensionTable(t);
   const int32_t bound = survey::TableBound(d.p, kMaxExtensions);
-  const uint16_t err = survey::ForEachFile(
-      d.lister, mask, pc::attr::Any,
-      [&](const pc::SearchRec& rec) { CollectExtension(t, rec, bound); });
+  bool leftOut = false;
+  const uint16_t err =
+      survey::ForEachFile(d.lister, mask, pc::attr::Any, [&](const pc::SearchRec& rec) {
+        leftOut = !CollectExtension(t, rec, bound) || leftOut;
+      });
+  if (leftOut) TellBound(d, "extensions", su::IntToGroupedText(kMaxExtensions) + " extensions");
   ShowDosError(d, err);
   SortExtensions(d, 'E');
   BuildExtensionRows(t);

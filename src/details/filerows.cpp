@@ -39,8 +39,8 @@ void ClearExtensionTable(ExtTable& t) {
   t.ExtensionCount = 0;
 }
 
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
-  if (SkippedEntry(rec)) return;
+bool CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
+  if (SkippedEntry(rec)) return true;
   const std::string ext = ExtensionOf(rec.name);
   auto found = t.RowOf.find(ext);
   if (found != t.RowOf.end() && t.rows[found->second].ExtText != ext) {
@@ -52,11 +52,12 @@ void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
   if (found != t.RowOf.end()) {
     ++t.rows[found->second].ExtFiles;
     t.rows[found->second].ExtBytes += rec.size;
-    return;
+    return true;
   }
-  if (t.ExtensionCount >= bound) return;
+  if (t.ExtensionCount >= bound) return false;
   survey::Slot(t.rows, ++t.ExtensionCount) = ExtEntry{ext, 1, rec.size};
   t.RowOf.emplace(ext, t.ExtensionCount);
+  return true;
 }
 
 void SortExtTable(ExtTable& t, char mode) {
@@ -123,7 +124,7 @@ void BuildFileListRows(FileRows& f) {
 int64_t SubtreeBytes(const survey::DirTable& table, int32_t d) {
   if (d < 1 || d > table.Count) return 0;
   int64_t total = table.rows[d].Bytes;
-  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Parent >= d; ++i)
+  for (int32_t i = d + 1; i <= table.Count && table.Parents[i] >= d; ++i)
     total = survey::SaturatingAdd(total, table.rows[i].Bytes);
   return total;
 }

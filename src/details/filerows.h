@@ -67,8 +67,8 @@ void ClearExtensionTable(ExtTable& t);
 
 // Counts one entry under its extension; an entry whose extension finds no
 // free row among the bound (250, or none once the limits are lifted) is
-// counted nowhere.
-void CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound = kMaxExtensions);
+// counted nowhere, and false tells so.
+bool CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound = kMaxExtensions);
 
 // Stable sort of rows 1..ExtensionCount: 'E' by extension text ascending,
 // 'C' by count and 'S' by bytes, largest first.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "details/windows.h"
+#include "survey/account.h"
 #include "survey/listbrowser.h"
 #include "survey/startup.h"
 
@@ -53,7 +54,7 @@ void NoFiles(Details& d) {
 
 // The full DOS path of the file on a row of the list.
 std::string PathOfRow(const Details& d, int32_t item) {
-  return d.p.dirs.FullPaths[d.row] + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
+  return survey::FullPath(d.p.dirs, d.row) + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
 }
 
 // Puts a failure message on the dialog's second line, over the answered
@@ -70,10 +71,33 @@ void PromptOverMessage(survey::Program& p, std::string_view prompt) {
   pc::ReadLn(p.m);
 }
 
+// The file's size as its directory lists it now; 0 when it does not list.
+int64_t ListedSize(survey::Program& p, const std::string& path) {
+  pc::SearchRec rec;
+  return p.m.dos.FindFirst(path, pc::attr::Any, rec) == pc::doserr::Ok ? rec.size : 0;
+}
+
+// The account's line for the deletion: the host path and size taken before
+// the file went, or the reason it stayed; after the first deletion the
+// account closes with the note that the map's figures are the first scan's.
+void AccountFor(survey::Program& p, const std::string& shown, int64_t size, uint16_t result) {
+  if (result != pc::doserr::Ok) {
+    survey::Tell(p, "not deleted " + shown + ": " + DosErrorText(result));
+    return;
+  }
+  survey::Tell(p, "deleted " + shown + " (" + su::LongToGroupedText(size) +
+                      (size == 1 ? " byte)" : " bytes)"));
+  p.m.account.SetClosing(
+      "cvsu: the map and CUM. SIZE still show the first scan's figures; run cvsu again to refresh");
+}
+
 // Deletes the file and tells how that went on the dialog's third line.
 void DeleteAndTell(Details& d, const std::string& path) {
   survey::Program& p = d.p;
+  const std::string shown = survey::ShownHostPath(p, path);
+  const int64_t size = ListedSize(p, path);
   const uint16_t r = p.m.dos.Delete(path);
+  AccountFor(p, shown, size, r);
   if (r == pc::doserr::Ok) {
     pc::Write(p.m, ShortenedPath(path, kDialogWidth - 8) + " Deleted");
     su::Tone(p.su, kDeletedHz, kDeletedMs);

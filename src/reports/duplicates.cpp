@@ -8,6 +8,7 @@
 #include "platform/core/kit_menu.h"
 #include "reports/savetext.h"
 #include "screenutil/screenutil.h"
+#include "survey/account.h"
 #include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
 #include "survey/startup.h"
@@ -44,29 +45,85 @@ void AddRow(const std::string& entry, const survey::DupDirList& dirs, DupRows& o
   survey::Slot(out.rows, ++out.count) = row.substr(0, kDupRowWidth);
 }
 
+// The directory part of an entry (its number as text), which orders the
+// entries of one name.
+std::string_view DirTextOf(const std::string& entry) {
+  return entry.size() > kNameWidth ? std::string_view(entry).substr(kNameWidth)
+                                   : std::string_view();
+}
+
+// Puts entries and their host keys in the order given (order[k] is the
+// entry that goes to place k + 1), following each cycle of the permutation
+// so that nothing is held twice.
+void Rearrange(survey::DupNameList& names, std::vector<int32_t>& order) {
+  for (int32_t start = 0; start < names.Count; ++start) {
+    if (order[start] < 0) continue;
+    int32_t place = start;
+    const int32_t first = start + 1;
+    std::string entry = std::move(names.entries[first]);
+    const uint64_t key = names.hostKeys[first];
+    while (order[place] != first) {
+      const int32_t from = order[place];
+      names.entries[place + 1] = std::move(names.entries[from]);
+      names.hostKeys[place + 1] = names.hostKeys[from];
+      order[place] = -1;
+      place = from - 1;
+    }
+    names.entries[place + 1] = std::move(entry);
+    names.hostKeys[place + 1] = key;
+    order[place] = -1;
+  }
+}
+
+// Whether the entries from..to (a run of one compared name, ordered by
+// directory) lie in two directories or more.
+bool InTwoDirectories(const survey::DupNameList& names, int32_t from, int32_t to) {
+  return DirTextOf(names.entries[from]) != DirTextOf(names.entries[to]);
+}
+
 }  // namespace
 
 void SortDupNames(survey::DupNameList& names) {
-  std::span<std::string> entries(names.entries.data() + 1, names.Count);
-  pc::KitSortArray(entries, [](const std::string& a, const std::string& b) { return a < b; });
+  if (names.hostKeys.size() < names.entries.size()) names.hostKeys.resize(names.entries.size());
+  std::vector<int32_t> order(static_cast<size_t>(names.Count));
+  for (int32_t i = 0; i < names.Count; ++i) order[i] = i + 1;
+  pc::KitSortArray(std::span<int32_t>(order), [&names](int32_t a, int32_t b) {
+    const int byName = survey::DupCompareName(names, a).compare(survey::DupCompareName(names, b));
+    if (byName != 0) return byName < 0;
+    const std::string &ea = names.entries[a], &eb = names.entries[b];
+    const int byDir = DirTextOf(ea).compare(DirTextOf(eb));
+    return byDir != 0 ? byDir < 0 : ea < eb;
+  });
+  Rearrange(names, order);
 }
 
-void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
+bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
                  int32_t bound) {
   out.count = 0;
-  bool matched = false;
+  bool matched = false, cut = false;
+  int32_t runEnd = 0;  // the last entry of the run of one name met last
+  bool runCounts = false;
   for (int32_t i = 2; i <= names.Count; ++i) {
-    const std::string& prev = names.entries[i - 1];
-    const std::string& cur = names.entries[i];
-    if (prev.compare(0, kNameWidth, cur, 0, kNameWidth) == 0) {
-      if (!matched) AddRow(prev, dirs, out);
-      AddRow(cur, dirs, out);
+    const std::string_view name = survey::DupCompareName(names, i);
+    const bool same = survey::DupCompareName(names, i - 1) == name;
+    if (same && i - 1 > runEnd) {
+      runEnd = i;
+      while (runEnd < names.Count && survey::DupCompareName(names, runEnd + 1) == name) ++runEnd;
+      runCounts = InTwoDirectories(names, i - 1, runEnd);
+    }
+    if (same && runCounts) {
+      if (!matched) AddRow(names.entries[i - 1], dirs, out);
+      AddRow(names.entries[i], dirs, out);
       matched = true;
     } else {
       matched = false;
     }
-    if (out.count >= bound) --out.count;
+    if (out.count >= bound) {
+      --out.count;
+      cut = true;
+    }
   }
+  return cut;
 }
 
 std::string DupFileText(const DupRows& rows) {
@@ -77,6 +134,7 @@ std::string DupFileText(const DupRows& rows) {
 
 void WriteDuplicatesFile(survey::Program& p, const DupRows& rows) {
   const uint16_t err = SaveTextFile(p.m.dos, "", kDupFile, DupFileText(rows));
+  AccountForSave(p, "", kDupFile, err);
   if (err != pc::doserr::Ok) TellSaveFailed(p, kDupFile, err);
 }
 
@@ -125,6 +183,15 @@ void RunWindow(survey::Program& p, DupRows& found, int32_t shown, int bottom) {
   pc::KitUnbindKey(keys, pc::key::F(5));
 }
 
+// The account's line when the scan's name list reached its bound.
+void TellNameBound(survey::Program& p) {
+  if (p.dupNames.Count < survey::TableBound(p, survey::kMaxNames)) return;
+  survey::TellOnce(p, "duplicate names",
+                   "the duplicate finder read the first " +
+                       su::IntToGroupedText(survey::kMaxNames) +
+                       " file names; cvsu --all reads them all");
+}
+
 }  // namespace
 
 void FindDuplicates(survey::Program& p) {
@@ -136,8 +203,12 @@ void FindDuplicates(survey::Program& p) {
     SortDupNames(p.dupNames);
   }
   survey::ShowMainHint(p);
+  TellNameBound(p);
   DupRows found;
-  FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows));
+  if (FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows)))
+    survey::TellOnce(p, "duplicate rows",
+                     "the duplicates window holds the first " +
+                         su::IntToGroupedText(kMaxDupRows) + " rows" + survey::kAllShowsThem);
   const int32_t shown = found.count;
   if (shown == 0) found.rows[1] = kNoDuplicates;
   const int bottom = shown >= kMaxWindowLines - 1 ? 20 : shown + 5;

@@ -21,14 +21,17 @@ struct DupRows {
   std::vector<std::string> rows = std::vector<std::string>(kDupRowCapacity + 1);
 };
 
-// Sorts the name list by its whole texts, character by character by code.
+// Sorts the name list by the names it compares (the folded host names),
+// then by the directory number as text.
 void SortDupNames(survey::DupNameList& names);
 
-// Walks the sorted name list and fills the rows with every entry whose name
-// equals its neighbour's.  A long list keeps at most bound rows (149, or
-// every row once the limits are lifted): once it is that long, each further
-// step drops its last row.
-void FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
+// Walks the sorted name list and fills the rows with every entry whose
+// compared name equals its neighbour's, where that name lies in two
+// directories or more; each row shows the entry's own DOS name.  A long list
+// keeps at most bound rows (149, or every row once the limits are lifted):
+// once it is that long, each further step drops its last row.  True when a
+// row was dropped so.
+bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
                  int32_t bound = kMaxDupRows);
 
 // What CVSU.DUP holds for the rows: a heading, an empty line and the rows as

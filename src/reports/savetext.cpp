@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "screenutil/screenutil.h"
+#include "survey/account.h"
 
 namespace reports {
 
@@ -12,43 +13,75 @@ namespace {
 
 constexpr int kTempNames = 100;
 
-// A name in dir that no entry has yet ("CVSU0000.$$$" and on), so making
-// the temporary file can never truncate a file of the user's.
-uint16_t FreeTempName(pc::DosFileSystem& dos, const std::string& dir, std::string& path) {
+std::string TempName(const std::string& dir, int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "CVSU%04d.$$$", i);
+  return dir + name;
+}
+
+// A temporary file of this program's own, open and held (see
+// HoldTemporary): made under the first free name ("CVSU0000.$$$" and on),
+// so that no file there, another program's live temporary file least of
+// all, is ever touched.  A name taken between the look and the making is
+// passed over like any taken one.
+uint16_t MakeTempFile(pc::DosFileSystem& dos, const std::string& dir, std::string& path,
+                      uint16_t& handle) {
   for (int i = 0; i < kTempNames; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "CVSU%04d.$$$", i);
-    path = dir + name;
-    pc::SearchRec rec;
-    const uint16_t err = dos.FindFirst(path, pc::attr::Any, rec);
-    if (err == pc::doserr::NoMoreFiles || err == pc::doserr::FileNotFound) return pc::doserr::Ok;
+    path = TempName(dir, i);
+    const uint16_t err = dos.CreateNew(path, handle);
+    if (err == pc::doserr::FileExists) continue;
     if (err != pc::doserr::Ok) return err;
+    const uint16_t held = dos.HoldTemporary(path, handle);
+    if (held == pc::doserr::Ok || held == pc::doserr::InvalidFunction) return pc::doserr::Ok;
+    dos.Close(handle);  // taken over at once by a save that thought it left over: theirs now
+  }
+  return pc::doserr::FileExists;
+}
+
+// When every name is taken: the first temporary file that no program holds
+// locked is the leftover of a run that was killed; it is taken over and
+// emptied, so that leftovers never use the names up.
+uint16_t TakeOverLeftover(pc::DosFileSystem& dos, const std::string& dir, std::string& path,
+                          uint16_t& handle) {
+  for (int i = 0; i < kTempNames; ++i) {
+    path = TempName(dir, i);
+    if (dos.Open(path, pc::OpenMode::ReadWrite, handle) != pc::doserr::Ok) continue;
+    uint32_t done = 0;
+    if (dos.HoldTemporary(path, handle) == pc::doserr::Ok &&
+        dos.Write(handle, "", 0, done) == pc::doserr::Ok)  // cuts it at its start
+      return pc::doserr::Ok;
+    dos.Close(handle);
   }
   return pc::doserr::AccessDenied;
 }
 
-// Writes, commits and closes the open file; the first error, if any.
-uint16_t WriteAndClose(pc::DosFileSystem& dos, uint16_t handle, std::string_view content) {
-  uint16_t err = pc::WriteAll(dos, handle, content.data(), static_cast<uint32_t>(content.size()));
-  if (err == pc::doserr::Ok) err = dos.Commit(handle);
-  const uint16_t closeErr = dos.Close(handle);
-  return err != pc::doserr::Ok ? err : closeErr;
+// Writes and commits the whole content; the first error, if any.
+uint16_t WriteAndCommit(pc::DosFileSystem& dos, uint16_t handle, std::string_view content) {
+  const uint16_t err =
+      pc::WriteAll(dos, handle, content.data(), static_cast<uint32_t>(content.size()));
+  return err != pc::doserr::Ok ? err : dos.Commit(handle);
 }
 
 }  // namespace
 
+// The temporary file stays open, and so locked, until it has its final
+// name: until then no other save may take it for a leftover.
 uint16_t SaveTextFile(pc::DosFileSystem& dos, const std::string& dir, const std::string& name,
                       std::string_view content) {
+  const std::string target = dir + name;
   std::string temp;
-  uint16_t err = FreeTempName(dos, dir, temp);
-  if (err != pc::doserr::Ok) return err;
   uint16_t handle = 0;
-  err = dos.Create(temp, handle);
+  uint16_t err = MakeTempFile(dos, dir, temp, handle);
+  if (err == pc::doserr::FileExists) err = TakeOverLeftover(dos, dir, temp, handle);
   if (err != pc::doserr::Ok) return err;
-  err = WriteAndClose(dos, handle, content);
-  if (err == pc::doserr::Ok) err = dos.Rename(temp, dir + name, true);
-  if (err != pc::doserr::Ok) dos.Delete(temp);
-  return err;
+  err = WriteAndCommit(dos, handle, content);
+  if (err == pc::doserr::Ok) err = dos.Rename(temp, target, true);
+  if (err != pc::doserr::Ok) {
+    dos.DropTemporary(handle);
+    return err;
+  }
+  dos.Close(handle);  // the data is committed: a close cannot lose it now
+  return pc::doserr::Ok;
 }
 
 std::string SaveErrorWords(uint16_t code) {
@@ -60,6 +93,13 @@ std::string SaveErrorWords(uint16_t code) {
     case pc::doserr::DiskFull: return "disk full";
     default: return "DOS error " + std::to_string(code);
   }
+}
+
+void AccountForSave(survey::Program& p, const std::string& dir, const std::string& name,
+                    uint16_t err) {
+  const std::string shown = survey::ShownHostPathIn(p, dir, name);
+  if (err == pc::doserr::Ok) survey::Tell(p, "wrote " + shown);
+  else survey::Tell(p, "could not write " + shown + ": " + SaveErrorWords(err));
 }
 
 void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code) {

@@ -51,6 +51,7 @@ void SaveSummary(survey::Program& p) {
   const std::span<const std::string> rows(p.MapRows.data() + 1, p.dirs.Count);
   const uint16_t err =
       SaveTextFile(p.m.dos, "\\", name, SummaryText(rows, p.DriveTotal, p.DriveFree));
+  AccountForSave(p, "\\", name, err);
   if (err != pc::doserr::Ok) TellSaveFailed(p, "\\" + name, err);
 }
 

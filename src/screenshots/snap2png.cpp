@@ -3,9 +3,11 @@
 // page 437 font, each cell in its attribute's colours (blinking cells are
 // drawn steady).  The README's pictures are made with it.
 //
-//   snap2png SNAPSHOTS N OUT.png
+//   snap2png [-b] SNAPSHOTS N OUT.png
 //
-// SNAPSHOTS is a CVSU_SNAP file; N picks its screen, counting from 0.
+// SNAPSHOTS is a CVSU_SNAP file; N picks its screen, counting from 0.  With
+// -b the attribute's high bit is no blink but part of the background colour
+// (all 16 backgrounds, as the half-block cells of a graphics snapshot use).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@ extern const std::array<std::array<uint8_t, 16>, 256> kFont8x16;
 namespace {
 
 constexpr int kCols = 80, kRows = 25, kCellW = 8, kCellH = 16;
+constexpr uint8_t kUpperHalf = 0xDF;  // ▀
 
 // The screens of a snapshot file, each without its closing "----" line.
 std::vector<std::string> Screens(const std::string& all) {
@@ -55,18 +58,20 @@ int HexDigit(char c) {
 }
 
 // One cell drawn from its code page 437 character and attribute.
-void DrawCell(pc::Framebuffer& fb, int col, int row, uint8_t ch, uint8_t attr) {
+void DrawCell(pc::Framebuffer& fb, int col, int row, uint8_t ch, uint8_t attr, bool bright) {
   const auto& glyph = pc::kFont8x16[ch];
-  const uint8_t fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  const uint8_t fg = attr & 0x0F, bg = (attr >> 4) & (bright ? 0x0F : 0x07);
   for (int y = 0; y < kCellH; ++y)
-    for (int x = 0; x < kCellW; ++x)
-      pc::PutPixel(fb, col * kCellW + x, row * kCellH + y,
-                   (glyph[y] & (0x80 >> x)) ? fg : bg);
+    for (int x = 0; x < kCellW; ++x) {
+      // The font has no upper half block; terminals draw it as a shape anyway.
+      const bool set = ch == kUpperHalf ? y < kCellH / 2 : (glyph[y] & (0x80 >> x)) != 0;
+      pc::PutPixel(fb, col * kCellW + x, row * kCellH + y, set ? fg : bg);
+    }
 }
 
 // The screen as a 640x400 framebuffer; false when the snapshot is not a
 // whole text screen.
-bool Render(const std::string& screen, pc::Framebuffer& fb) {
+bool Render(const std::string& screen, bool bright, pc::Framebuffer& fb) {
   std::vector<std::string> lines;
   std::stringstream ss(screen);
   for (std::string line; std::getline(ss, line);) lines.push_back(line);
@@ -82,7 +87,7 @@ bool Render(const std::string& screen, pc::Framebuffer& fb) {
       const uint8_t ch = pc::UnicodeToCp437(NextCodePoint(text, i));
       const int hi = HexDigit(attrs[2 * col]), lo = HexDigit(attrs[2 * col + 1]);
       if (hi < 0 || lo < 0) return false;
-      DrawCell(fb, col, row, ch, static_cast<uint8_t>(hi * 16 + lo));
+      DrawCell(fb, col, row, ch, static_cast<uint8_t>(hi * 16 + lo), bright);
     }
   }
   return true;
@@ -91,8 +96,13 @@ bool Render(const std::string& screen, pc::Framebuffer& fb) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool bright = argc > 1 && std::string(argv[1]) == "-b";
+  if (bright) {
+    --argc;
+    ++argv;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: snap2png SNAPSHOTS N OUT.png\n");
+    std::fprintf(stderr, "usage: snap2png [-b] SNAPSHOTS N OUT.png\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -104,7 +114,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> screens = Screens(all);
   const size_t n = std::strtoul(argv[2], nullptr, 10);
   pc::Framebuffer fb;
-  if (n >= screens.size() || !Render(screens[n], fb)) {
+  if (n >= screens.size() || !Render(screens[n], bright, fb)) {
     std::fprintf(stderr, "snap2png: %s has no text screen %s\n", argv[1], argv[2]);
     return 1;
   }

@@ -49,16 +49,28 @@ void IncrementDecimal(std::string& text) {
   text.insert(text.begin(), '1');
 }
 
+// |value| in decimal with `digits` digits after the point, as printf
+// rounds them.
+std::string Expansion(double value, int digits) {
+  std::vector<char> buf(1500);
+  std::snprintf(buf.data(), buf.size(), "%.*f", digits, std::fabs(value));
+  return std::string(buf.data());
+}
+
 // |value| with exactly `decimals` digits after the point, rounded from the
 // exact binary value with halves away from zero; the sign is put back only
-// when the rounded text is not zero.
+// when the rounded text is not zero.  The digit that decides is read from
+// an expansion a little longer than the text: printf's own rounding of it
+// can only have reached that digit through guard digits that all read 0,
+// and only then (zero aside) is the whole expansion written out
+// (1100 fraction digits hold the exact expansion of every double).
 std::string FixedHalfAway(double value, int decimals) {
   if (!std::isfinite(value)) return value != value ? "NaN" : (value < 0 ? "-Inf" : "Inf");
-  // 1100 fraction digits hold the exact expansion of every double.
-  std::vector<char> buf(1500);
-  std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(value));
-  const std::string exact(buf.data());
+  constexpr int kGuard = 20;
+  std::string exact = Expansion(value, decimals + 1 + kGuard);
   const size_t point = exact.find('.');
+  if (value != 0 && exact.find_first_not_of('0', point + 2 + decimals) == std::string::npos)
+    exact = Expansion(value, 1100);
   std::string text = exact.substr(0, point + (decimals > 0 ? decimals + 1 : 0));
   if (exact[point + 1 + decimals] >= '5') IncrementDecimal(text);
   const bool zero = text.find_first_not_of("0.") == std::string::npos;

@@ -11,11 +11,17 @@
 
 namespace survey {
 
-// Find first / find next as the DOS services give them.
+// Find first / find next as the DOS services give them.  FindFirstBelow
+// lists a subdirectory that the search of parent has just returned,
+// reached from the directory parent lists rather than through its full
+// path (wildcard "*.*"), as a scan going down a tree of any depth does.
 class DirLister {
  public:
   virtual ~DirLister() = default;
   virtual uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) = 0;
+  virtual uint16_t FindFirstBelow(const pc::SearchRec& parent, std::string_view subdir,
+                                  std::string_view wildcard, uint8_t attrMask,
+                                  pc::SearchRec& rec) = 0;
   virtual uint16_t FindNext(pc::SearchRec& rec) = 0;
 };
 
@@ -25,6 +31,11 @@ class DosLister : public DirLister {
   explicit DosLister(pc::DosFileSystem& dos) : dos_(dos) {}
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, pc::SearchRec& rec) override {
     return dos_.FindFirst(pathMask, attrMask, rec);
+  }
+  uint16_t FindFirstBelow(const pc::SearchRec& parent, std::string_view subdir,
+                          std::string_view wildcard, uint8_t attrMask,
+                          pc::SearchRec& rec) override {
+    return dos_.FindFirstBelow(parent, subdir, wildcard, attrMask, rec);
   }
   uint16_t FindNext(pc::SearchRec& rec) override { return dos_.FindNext(rec); }
 

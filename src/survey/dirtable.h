@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace survey {
@@ -31,7 +32,6 @@ struct DirEntry {
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files
-  int32_t Parent = 0;         // the row of the directory holding it; 0 for the root
 };
 
 // a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
@@ -51,26 +51,64 @@ T& Slot(std::vector<T>& table, int32_t n) {
   return table[static_cast<size_t>(n)];
 }
 
-// Rows and paths are numbered from 1; index 0 is unused.
+// Rows and paths are numbered from 1; index 0 is unused.  A row's full
+// path is kept as its parent's row and its own name (see FullPath), so a
+// tree of any depth costs the same per row.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
-  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);      // cut to 30
-  std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);  // for file work
+  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);  // cut to 30
+  // The row of the directory holding each row's directory; 0 for the
+  // directory the scan started from.
+  std::vector<int32_t> Parents = std::vector<int32_t>(kMaxDirs + 1);
+  // Each row's name as listed; for a row without a parent, the whole path
+  // it was scanned by ("C:").
+  std::vector<std::string> Names = std::vector<std::string>(kMaxDirs + 1);
 };
 
-// "NAME.EXT    " (12 characters) followed by the directory's number.
+// The full DOS path of row n ("C:", "C:\DOS\UTIL"), for file work: the
+// names of its ancestors and its own, joined by "\".
+inline std::string FullPath(const DirTable& table, int32_t n) {
+  size_t length = 0;
+  for (int32_t i = n; i > 0; i = table.Parents[i]) length += table.Names[i].size() + 1;
+  std::string path(length - 1, '\\');
+  for (int32_t i = n; i > 0; i = table.Parents[i]) {
+    length -= table.Names[i].size() + 1;
+    path.replace(length, table.Names[i].size(), table.Names[i]);
+  }
+  return path;
+}
+
+// "NAME.EXT    " (12 characters) followed by the directory's number, and
+// the name the duplicate finder compares: the host's name folded to upper
+// case in ASCII (a-z only; upper as DOS names are, so that names that are
+// valid 8.3 names keep the order of their DOS names).  For a host name that
+// folds to its DOS name (every valid 8.3 name not shown with an added
+// ".EXE") that is the DOS name itself and nothing more is kept; other folded
+// names lie in hostNames, and hostKeys[n] tells where (offset << 8 | length;
+// 0: the DOS name).
 struct DupNameList {
   int32_t Count = 0;
   std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
+  std::vector<uint64_t> hostKeys = std::vector<uint64_t>(kMaxNames + 1);
+  std::string hostNames;
 };
 
-// Paths of the directories that hold recorded files, told apart by their
-// full path; Paths holds the first 30 characters for showing.
+// Appends entry n = Count + 1 for the file dosName, whose host name is
+// hostName, in the directory numbered dir.
+void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
+                int32_t dir);
+
+// The name entry n is compared by: its folded host name.
+std::string_view DupCompareName(const DupNameList& names, int32_t n);
+
+// Paths of the directories that hold recorded files: Paths holds the
+// first 30 characters for showing, Rows each one's row in the directory
+// table (whose FullPath tells them apart).
 struct DupDirList {
   int32_t Count = 0;
   std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);
-  std::vector<std::string> FullPaths = std::vector<std::string>(kMaxDirs + 1);
+  std::vector<int32_t> Rows = std::vector<int32_t>(kMaxDirs + 1);
 };
 
 }  // namespace survey

@@ -1,4 +1,7 @@
-// The survey program: starts the machine and runs the survey.
+// The survey program: reads its command line, starts the machine and runs
+// the survey.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,18 +11,32 @@
 #include "reports/help.h"
 #include "reports/piechart.h"
 #include "reports/summary.h"
+#include "survey/commandline.h"
 #include "survey/startup.h"
 #include "survey/usage.h"
 
 int main(int argc, char** argv) {
-  pc::AnswerInfoOption(argc, argv, {"cvsu", survey::kVersionLine, survey::kUsage});
+  const pc::ProgramInfo info{"cvsu", survey::kVersionLine, survey::kUsage};
+  const survey::CommandLine line = survey::ReadCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), std::getenv("CVSU_QUIET"));
+  if (!line.error.empty()) pc::RefuseCommandLine(info, line.error);
+  if (line.help) pc::PrintInfo(info, info.usage);
+  if (line.version) pc::PrintInfo(info, info.versionLine);
+  // A directory becomes the current one before the machine makes it C:.
+  std::string error = line.settingError;
+  if (error.empty() && !line.target.empty() && !survey::IsDriveArgument(line.target))
+    survey::EnterDirectoryArgument(line.target, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "cvsu: %s\n", error.c_str());
+    return 2;
+  }
   auto m = pc::StartMachine();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  m->account.SetQuiet(line.quiet);
   auto commands = survey::DefaultCommands();
   commands.Help = reports::HelpScreen;
   commands.Summary = reports::SaveSummary;
   commands.Duplicates = reports::FindDuplicates;
   commands.PieChart = reports::ShowPieChart;
   commands.Extension = details::ExtensionCommand();
-  survey::RunSurvey(*m, args, commands);
+  survey::RunSurvey(*m, survey::RunArguments(line), commands);
 }

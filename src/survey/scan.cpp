@@ -16,8 +16,8 @@ constexpr uint8_t kSkippedLabel = 0x28;
 constexpr int kRed = 4;
 constexpr int kBlue = 1;
 constexpr char kProgressMark = 4;  // ♦
-constexpr int kNameWidth = 12;     // names in the duplicate list
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
+constexpr size_t kShownWidth = kScanPathWidth;  // the most of a path anything shows
 constexpr char kRootText[] = " \\ (ROOT)";
 constexpr char kHiddenMark[] = " (H)";
 constexpr char kUnreadableMark[] = " (!)";
@@ -55,7 +55,7 @@ void MarkProgress(pc::Machine& m) {
 // cut to make room for them.
 std::string TreeTextFor(int depth, std::string_view name, bool hidden, bool unreadable) {
   std::string text(" ");
-  for (int k = 1; k < depth; ++k) {
+  for (int k = 1; k < depth && text.size() < size_t{kTreeWidth}; ++k) {  // the rest is cut
     text += 2 * k <= 12 ? kVertical : ' ';
     text += ' ';
   }
@@ -74,24 +74,6 @@ std::string_view LastComponent(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Makes the next row for the directory at path; returns its number.
-int32_t AddRow(ScanState& s, std::string_view path) {
-  DirTable& t = s.p.dirs;
-  const int32_t n = t.Count + 1;
-  Slot(t.FullPaths, n) = std::string(path);
-  Slot(t.Paths, n).clear();
-  DirEntry& row = Slot(t.rows, n);
-  row.Parent = s.listing;
-  t.Count = n;
-  if (n == 1) {
-    row.TreeText = kRootText;
-    return n;
-  }
-  row.TreeText = TreeTextFor(s.depth, LastComponent(path), s.hidden, false);
-  t.Paths[n] = Cut(path, kPathWidth);
-  return n;
-}
-
 // The running totals of one directory's listing, the error that ended it,
 // whether it gave any entry at all, and the directory's number in the
 // duplicate list (0 until a name of it is recorded).
@@ -103,64 +85,73 @@ struct Totals {
   int32_t dupDir = 0;
 };
 
-// The directory at path as a new entry of the duplicate list; 0 when the
-// list already holds bound entries.  Each directory is listed once, so its
-// listing keeps the number it was given.
-int32_t AddDupDir(DupDirList& dirs, std::string_view path, int32_t bound) {
+// One directory whose listing is in progress: its row, whether it is
+// hidden, the length of its full path, the listing and its totals.  The
+// entry in rec is handled before the next is fetched (fetch false until
+// then), so that a subdirectory's whole subtree is scanned the moment its
+// entry is met.
+struct Level {
+  int32_t row = 0;
+  bool hidden = false;
+  size_t pathLength = 0;
+  pc::SearchRec rec;
+  uint16_t err = pc::doserr::Ok;
+  bool fetch = false;
+  Totals totals;
+};
+
+// The walk's explicit stack of levels, innermost last, and the path of the
+// innermost directory as far as anything shows it (its first 79
+// characters): a deep tree's full paths are never built.
+struct Walk {
+  std::vector<Level> levels;
+  std::string shown;
+};
+
+// Makes the next row for the directory (name, under the row parent, its
+// path shown); returns its number.
+int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_view shown) {
+  DirTable& t = s.p.dirs;
+  const int32_t n = t.Count + 1;
+  Slot(t.Parents, n) = parent;
+  Slot(t.Names, n) = std::string(name);
+  Slot(t.Paths, n).clear();
+  DirEntry& row = Slot(t.rows, n);
+  t.Count = n;
+  if (n == 1) {
+    row.TreeText = kRootText;
+    return n;
+  }
+  row.TreeText = TreeTextFor(s.depth, LastComponent(name), s.hidden, false);
+  t.Paths[n] = Cut(shown, kPathWidth);
+  return n;
+}
+
+// The directory of the row as a new entry of the duplicate list; 0 when
+// the list already holds bound entries.  Each directory is listed once, so
+// its listing keeps the number it was given.
+int32_t AddDupDir(DupDirList& dirs, int32_t row, std::string_view shown, int32_t bound) {
   if (dirs.Count >= bound) return 0;
   const int32_t n = dirs.Count + 1;
-  Slot(dirs.FullPaths, n) = std::string(path);
-  Slot(dirs.Paths, n) = Cut(path, kPathWidth);
+  Slot(dirs.Rows, n) = row;
+  Slot(dirs.Paths, n) = Cut(shown, kPathWidth);
   dirs.Count = n;
   return n;
 }
 
-// Records a file's name with its directory's number for the duplicate
-// finder, while the name list has room.
-void RecordName(ScanState& s, std::string_view path, const std::string& name, Totals& totals) {
+// Records a file's name (and its host name) with its directory's number
+// for the duplicate finder, while the name list has room.
+void RecordName(ScanState& s, const Walk& w, const pc::SearchRec& rec, Totals& totals) {
   DupNameList& names = s.p.dupNames;
+  const std::string& name = rec.name;
   if (name == "." || name == ".." || !(name > " ") ||
       names.Count >= TableBound(s.p, kMaxNames))
     return;
-  if (totals.dupDir == 0) totals.dupDir = AddDupDir(s.p.dupDirs, path, TableBound(s.p, kMaxDirs));
+  if (totals.dupDir == 0)
+    totals.dupDir = AddDupDir(s.p.dupDirs, w.levels.back().row, w.shown, TableBound(s.p, kMaxDirs));
   const int32_t dir = totals.dupDir;
   if (dir == 0) return;
-  std::string entry = Cut(name, kNameWidth);
-  entry.resize(kNameWidth, ' ');
-  Slot(names.entries, ++names.Count) = entry + std::to_string(dir);
-}
-
-// Handles one entry of the listing of path: descends into a subdirectory,
-// skips a 0x28 label, counts everything else as a file candidate.
-void HandleEntry(ScanState& s, std::string_view path, const pc::SearchRec& rec, Totals& totals) {
-  const bool isDot = rec.name == "." || rec.name == "..";
-  const bool isSubdir = rec.attr == kSubdir || rec.attr == kHiddenSubdir;
-  if (isSubdir && !isDot) {
-    s.hidden = rec.attr == kHiddenSubdir;
-    ScanDirectory(s, std::string(path) + "\\" + rec.name, "\\*.*", 0x3F);
-    return;
-  }
-  if (rec.attr == kSkippedLabel) return;
-  totals.bytes = SaturatingAdd(totals.bytes, rec.size);
-  RecordName(s, path, rec.name, totals);
-  if (!isSubdir) ++totals.files;
-}
-
-// Lists path + mask and handles every entry; any error ends the listing
-// and is kept in the totals.
-Totals ListDirectory(ScanState& s, std::string_view path, std::string_view mask,
-                     uint16_t attributes) {
-  Totals totals;
-  pc::SearchRec rec;
-  const std::string pathMask = std::string(path) + std::string(mask);
-  uint16_t err = s.lister.FindFirst(pathMask, static_cast<uint8_t>(attributes), rec);
-  totals.started = err == pc::doserr::Ok;
-  while (err == pc::doserr::Ok) {
-    HandleEntry(s, path, rec, totals);
-    err = s.lister.FindNext(rec);
-  }
-  totals.error = err;
-  return totals;
+  AddDupName(names, name, rec.hostName, dir);
 }
 
 // The number of line characters (179, 192, 195) in a tree text.
@@ -182,42 +173,111 @@ void FinishRow(DirEntry& row, const Totals& totals) {
 // memory ends the scan; the root that gave no entry at all keeps its error
 // for start-up to report; any other directory is marked and counted.  The
 // row's level was taken before the mark, which may cut into its text.
-void NoteFailure(ScanState& s, int32_t n, std::string_view path, bool hidden, uint16_t error,
-                 bool started) {
+void NoteFailure(ScanState& s, int32_t n, bool hidden, uint16_t error, bool started) {
   if (error == pc::doserr::NotEnoughMemory) throw std::bad_alloc();
   if (n == 1 && !started) {
     s.rootError = error;
     return;
   }
   ++s.unreadable;
+  const DirTable& t = s.p.dirs;
   s.p.dirs.rows[n].TreeText = n == 1 ? std::string(kRootText) + kUnreadableMark
-                                     : TreeTextFor(s.depth, LastComponent(path), hidden, true);
+                                     : TreeTextFor(s.depth, LastComponent(t.Names[n]), hidden, true);
+}
+
+// Shows the directory about to be entered, one level below the innermost
+// (or the first, with the whole path as its name), and unless the table is
+// full gives it its row and a level whose listing is still to start; false
+// when the table is full: the directory is not entered.
+bool Enter(ScanState& s, Walk& w, std::string_view name) {
+  const bool first = w.levels.empty();
+  const size_t parentLength = first ? 0 : w.levels.back().pathLength;
+  const size_t length = first ? name.size() : parentLength + 1 + name.size();
+  if (first) {
+    w.shown = std::string(name.substr(0, kScanPathWidth));
+  } else if (parentLength < kScanPathWidth) {
+    w.shown.append("\\").append(name.substr(0, kScanPathWidth));
+    w.shown.resize(std::min(length, kShownWidth));
+  }
+  ShowProgress(s.p.m, w.shown);
+  if (s.p.dirs.Count >= TableBound(s.p, kMaxDirs)) {
+    pc::Window(s.p.m, 1, 1, pc::kCols, pc::kRows);
+    su::ShowHintLine(s.p.su, "Too many directories...hit enter for partial MAP");
+    w.shown.resize(std::min(parentLength, kShownWidth));
+    return false;
+  }
+  Level level;
+  level.hidden = s.hidden;
+  level.pathLength = length;
+  level.row = AddRow(s, first ? 0 : w.levels.back().row, name, w.shown);
+  MarkProgress(s.p.m);
+  ++s.depth;
+  w.levels.push_back(std::move(level));
+  return true;
+}
+
+// Ends the innermost level: its totals go to its row, and the path shown
+// is its parent's again.
+void Leave(ScanState& s, Walk& w) {
+  Level& level = w.levels.back();
+  level.totals.error = level.err;
+  --s.depth;
+  FinishRow(s.p.dirs.rows[level.row], level.totals);
+  if (level.err != pc::doserr::NoMoreFiles)
+    NoteFailure(s, level.row, level.hidden, level.err, level.totals.started);
+  w.levels.pop_back();
+  if (!w.levels.empty())
+    w.shown.resize(std::min(w.levels.back().pathLength, kShownWidth));
+}
+
+// Handles the innermost level's entry: enters a subdirectory and starts
+// its listing below the parent's, skips a 0x28 label, counts everything
+// else as a file candidate.
+void HandleEntry(ScanState& s, Walk& w) {
+  Level& level = w.levels.back();
+  const pc::SearchRec& rec = level.rec;
+  const bool isDot = rec.name == "." || rec.name == "..";
+  const bool isSubdir = rec.attr == kSubdir || rec.attr == kHiddenSubdir;
+  if (isSubdir && !isDot) {
+    s.hidden = rec.attr == kHiddenSubdir;
+    const size_t parent = w.levels.size() - 1;
+    if (!Enter(s, w, rec.name)) return;
+    Level& child = w.levels.back();
+    child.err = s.lister.FindFirstBelow(w.levels[parent].rec, w.levels[parent].rec.name, "*.*",
+                                        0x3F, child.rec);
+    child.totals.started = child.err == pc::doserr::Ok;
+    return;
+  }
+  if (rec.attr == kSkippedLabel) return;
+  level.totals.bytes = SaturatingAdd(level.totals.bytes, rec.size);
+  RecordName(s, w, rec, level.totals);
+  if (!isSubdir) ++level.totals.files;
 }
 
 }  // namespace
 
-// Adds path's row (unless the table is full), lists it with the mask and
-// attribute mask, and scans each subdirectory the moment it is met.
+// The walk keeps its own stack of levels rather than the call stack, so a
+// tree of any depth is scanned in the same order as one call per directory
+// would: a directory's row, then its whole subtree, then its next sibling.
+// Any error ends a listing and is kept in its totals.
 void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
                    uint16_t attributes) {
-  ShowProgress(s.p.m, path.substr(0, kScanPathWidth));
-  if (s.p.dirs.Count >= TableBound(s.p, kMaxDirs)) {
-    pc::Window(s.p.m, 1, 1, pc::kCols, pc::kRows);
-    su::ShowHintLine(s.p.su, "Too many directories...hit enter for partial MAP");
-    return;
+  Walk w;
+  if (!Enter(s, w, path)) return;
+  Level& first = w.levels.back();
+  first.err = s.lister.FindFirst(std::string(path) + std::string(mask),
+                                 static_cast<uint8_t>(attributes), first.rec);
+  first.totals.started = first.err == pc::doserr::Ok;
+  while (!w.levels.empty()) {
+    Level& level = w.levels.back();
+    if (level.fetch) level.err = s.lister.FindNext(level.rec);
+    level.fetch = true;
+    if (level.err != pc::doserr::Ok) {
+      Leave(s, w);
+      continue;
+    }
+    HandleEntry(s, w);
   }
-  const bool hidden = s.hidden;
-  const int32_t n = AddRow(s, path);
-  MarkProgress(s.p.m);
-  const int32_t parent = s.listing;
-  s.listing = n;
-  ++s.depth;
-  const Totals totals = ListDirectory(s, path, mask, attributes);
-  --s.depth;
-  s.listing = parent;
-  FinishRow(s.p.dirs.rows[n], totals);
-  if (totals.error != pc::doserr::NoMoreFiles)
-    NoteFailure(s, n, path, hidden, totals.error, totals.started);
 }
 
 // Percent of the drive and of all bytes found; 0 where the base is 0.  The

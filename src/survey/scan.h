@@ -14,19 +14,21 @@ namespace survey {
 
 // The scan reads its listings through a DirLister (survey/dirlister.h).
 
-// The scan's own state between recursive calls, and what it found wrong.
+// The scan's state as it goes down the tree, and what it found wrong.
 struct ScanState {
   Program& p;
   DirLister& lister;
   int depth = 0;        // 0 before the root is entered
   bool hidden = false;  // the directory about to be entered is hidden
-  int32_t listing = 0;  // the row of the directory being listed; 0 before the root
   int unreadable = 0;   // directories whose listing failed (marked " (!)")
   uint16_t rootError = pc::doserr::Ok;  // why the root gave no listing at all
 };
 
 // Scans path (a drive "C:" or a directory "C:\DOS") with mask "\*.*" and
-// the attribute mask, adding its row and recursing into subdirectories.
+// the attribute mask, adding its row and then, each the moment its entry
+// is met, the rows of every subdirectory below it (listed "*.*" with every
+// attribute, each from its parent's listing).  However deep the tree, the
+// scan needs no more stack, and no more time per directory.
 // A listing that ends on any error but "no more files" marks its row with
 // " (!)" and is counted in unreadable; when the root's very first entry
 // fails, its error is kept in rootError.  Error 8 (not enough memory)

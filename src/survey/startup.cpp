@@ -9,6 +9,7 @@
 #include <span>
 
 #include "platform/core/kit.h"
+#include "survey/account.h"
 #include "survey/colourrecord.h"
 #include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
@@ -131,8 +132,12 @@ void ScanDrive(Program& p, DirLister& lister) {
   WalkDrive(p, s);
   StopUnlessRootListed(p, s.rootError);
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
-  if (p.dirs.Count >= TableBound(p, kMaxDirs))
+  if (p.dirs.Count >= TableBound(p, kMaxDirs)) {
+    TellOnce(p, "map bound",
+             "the map holds the first " + su::IntToGroupedText(kMaxDirs) + " directories of " +
+                 ShownHostPath(p, std::string(1, p.SurveyDrive) + ":") + kAllShowsThem);
     ScanNotice(p, "Too many files - not all will be considered - hit ENTER");
+  }
   if (s.unreadable > 0) ScanNotice(p, UnreadableNotice(s.unreadable));
   int64_t total = 0, free = 0;
   p.m.dos.DiskSpace(0, total, free);
@@ -156,7 +161,7 @@ void RunExtension(Program& p, const MainCommands& commands) {
   p.PendingExtensionReturn = false;
   ShowStandby(p);
   const int row = p.list.CurrentRow;
-  const std::string mask = p.dirs.FullPaths[row] + "\\*.*";
+  const std::string mask = FullPath(p.dirs, row) + "\\*.*";
   if (commands.Extension) commands.Extension(p, row, mask);
 }
 

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "colourcfg_runs.h"
 #include "fake_backend.h"
@@ -149,6 +152,74 @@ TEST(Patcher, UnusableFilesAreRefusedWithTheirMessage) {
     }
     if (!path.empty()) {
       EXPECT_TRUE(ReadFile(path) == bytes) << "file changed";
+    }
+  }
+}
+
+// The headless machine's backend, passed through, with one thing done at
+// the n-th wait for a key (n from 1).
+class ActAtKey : public pc::Backend {
+ public:
+  ActAtKey(std::unique_ptr<pc::Backend> inner, int n, std::function<void()> act)
+      : inner_(std::move(inner)), n_(n), act_(std::move(act)) {}
+  void Present(const pc::Screen& s, const pc::Cursor& c, bool mono) override {
+    inner_->Present(s, c, mono);
+  }
+  bool WaitKey(const pc::Screen& s, const pc::Cursor& c, bool mono, uint16_t& word) override {
+    if (--n_ == 0) act_();
+    return inner_->WaitKey(s, c, mono, word);
+  }
+  bool PollKey(uint16_t& word) override { return inner_->PollKey(word); }
+  void Bell() override { inner_->Bell(); }
+  void Sleep(int ms) override { inner_->Sleep(ms); }
+  void Suspend() override { inner_->Suspend(); }
+  void Resume() override { inner_->Resume(); }
+  void Shutdown(const pc::Screen& s, bool mono) override { inner_->Shutdown(s, mono); }
+  pc::GraphicsAdapter Graphics() const override { return inner_->Graphics(); }
+  void ShowFrame(const pc::Framebuffer* f) override { inner_->ShowFrame(f); }
+  void ErrorMessage(std::string_view text) override { inner_->ErrorMessage(text); }
+  const char* EndOfInputMessage() const override { return inner_->EndOfInputMessage(); }
+
+ private:
+  std::unique_ptr<pc::Backend> inner_;
+  int n_;
+  std::function<void()> act_;
+};
+
+// CVSU.EXE replaced (a new copy renamed over it) or removed while the
+// screens are open: neither the old file nor the new one is written; the
+// configurator says "IoError 5 trying to open CVSU.EXE" on a cleared screen
+// and on standard error, and ends with exit code 0.
+TEST(Patcher, ProgramReplacedMeanwhileIsNotWritten) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "replaced");
+    testing_support::TempDir dir, elsewhere;
+    const std::string before = ProgramBytes(60000, {32019}), after = ProgramBytes(61000, {32019});
+    const std::string path = WriteProgram(dir.path(), before);
+    const std::string old = dir.path() + "/old";  // keeps the opened file at hand
+    ASSERT_EQ(link(path.c_str(), old.c_str()), 0);
+    testing_support::HeadlessOptions options;
+    options.startDir = dir.path();
+    const auto r = testing_support::RunHeadless(
+        "Enter Enter Enter Enter Enter Enter Enter Enter n", options, [&](pc::Machine& m) {
+          m.backend = std::make_unique<ActAtKey>(std::move(m.backend), 2, [&] {
+            if (removed) {
+              std::remove(path.c_str());
+            } else {
+              std::rename(WriteProgram(elsewhere.path(), after).c_str(), path.c_str());
+            }
+          });
+          colourcfg::RunConfigurator(m);
+        });
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_FALSE(r.snaps.empty());
+    const auto text = SnapText(r.snaps.back());
+    EXPECT_EQ(text[0], "IoError 5 trying to open CVSU.EXE" + std::string(47, ' '));
+    EXPECT_EQ(text[1], std::string(80, ' '));
+    EXPECT_NE(r.errors.find("IoError 5 trying to open CVSU.EXE"), std::string::npos) << r.errors;
+    EXPECT_TRUE(ReadFile(old) == before) << "the old file was written";
+    if (!removed) {
+      EXPECT_TRUE(ReadFile(path) == after) << "the new file was written";
     }
   }
 }

@@ -75,6 +75,11 @@ TEST(DeleteDialog, YesDeletesTheFileAndTheExtensionWindowComesBackWithFreshCount
   EXPECT_EQ(Cells(r.snaps[2], 9, 55, 8), ".TXT   3");
   EXPECT_EQ(Cells(r.snaps[2], 10, 8, 40), Cells(r.snaps[0], 10, 8, 40));
   EXPECT_EQ(r.snaps[3], r.snaps[0]) << "Esc from the reopened window restores the map";
+  // After the screen: the host path and size as they were before the file
+  // went, and the note that the figures are the first scan's.
+  EXPECT_EQ(r.errors, "cvsu: deleted " + d.dir + "/GONE.TXT (100 bytes)\n"
+                      "cvsu: the map and CUM. SIZE still show the first scan's figures; run cvsu "
+                      "again to refresh\n");
 }
 
 TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
@@ -83,13 +88,14 @@ TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
     std::string keys;
     const char* golden;  // of the dialog's last screen; null: none kept
     const char* survivor;
+    bool refused;  // the account tells the refusal
   };
   const Case cases[] = {
-      {"answer N", std::string(kToTxtFiles) + "Del n Snap Esc Esc", nullptr, "GONE.TXT"},
+      {"answer N", std::string(kToTxtFiles) + "Del n Snap Esc Esc", nullptr, "GONE.TXT", false},
       {"read-only file", std::string(kToTxtFiles) + "Down Down Down Del Y Snap Enter Snap Esc Esc",
-       "details_delete_readonly", "RO.TXT"},
+       "details_delete_readonly", "RO.TXT", true},
       {"directory", "Enter Down Down Down Down Enter Down Enter Del Y Snap Enter Snap Esc Esc",
-       "details_delete_directory", "SUB"},
+       "details_delete_directory", "SUB", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +111,9 @@ TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
     const std::string& back = r.snaps[c.golden ? 1 : 0];
     EXPECT_EQ(Cells(back, 7, 55, 4), "Ext.");
     EXPECT_EQ(Cells(back, 9, 55, 8), ".TXT   4");
+    EXPECT_EQ(r.errors, c.refused ? "cvsu: not deleted " + d.dir + "/" + c.survivor +
+                                        ": access denied\n"
+                                  : "");
   }
 }
 
@@ -117,6 +126,25 @@ TEST(DeleteDialog, DeletingAListedLinkRemovesTheLinkNotItsTarget) {
   EXPECT_EQ(Cells(r.snaps[0], 9, 55, 8), ".TXT   3");
 }
 
+// The built program: a host name with an escape sequence in it is shown
+// escaped in the account; CVSU_QUIET=1 leaves standard error empty.
+TEST(DeleteDialog, AccountShowsHostNamesEscapedUnlessQuiet) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "told");
+    TempDir t;
+    t.File("bad\x1b]0;x\x07name.txt", 5);
+    std::map<std::string, std::string> env;
+    if (quiet) env["CVSU_QUIET"] = "1";
+    const auto r = survey_runs::Run(t.path(), "Enter Enter Enter Del y Esc", {}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_FALSE(Exists(t.path() + "/bad\x1b]0;x\x07name.txt"));
+    EXPECT_EQ(r.errors, quiet ? ""
+                              : "cvsu: deleted " + t.path() + "/bad\\x1b]0;x\\x07name.txt (5 bytes)\n"
+                                "cvsu: the map and CUM. SIZE still show the first scan's figures; "
+                                "run cvsu again to refresh\n");
+  }
+}
+
 // A lister whose directory lists its files for "*.*" but has none left by
 // the time the files of one extension are listed.
 class VanishingFiles : public survey::DirLister {
@@ -125,6 +153,10 @@ class VanishingFiles : public survey::DirLister {
     if (mask.substr(mask.size() - 3) != "*.*") return pc::doserr::NoMoreFiles;
     rec = {"A.TXT", 0x20, 5, 0};
     return pc::doserr::Ok;
+  }
+  uint16_t FindFirstBelow(const pc::SearchRec&, std::string_view, std::string_view, uint8_t,
+                          pc::SearchRec&) override {
+    return pc::doserr::PathNotFound;
   }
   uint16_t FindNext(pc::SearchRec&) override { return pc::doserr::NoMoreFiles; }
 };
@@ -136,7 +168,7 @@ TEST(FilesWindow, WithNoRowSaysSoAndGoesBackToTheExtensionWindow) {
     survey::DecodeColourRecord(survey::ReadOwnColourRecord(), p.colours);
     p.dirs.Count = 1;
     p.dirs.rows[1].TreeText = " \\ (ROOT)";
-    p.dirs.FullPaths[1] = "C:";
+    p.dirs.Names[1] = "C:";
     survey::BuildMapRows(p);
     survey::DrawMainScreen(p);
     VanishingFiles lister;

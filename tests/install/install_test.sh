@@ -15,27 +15,7 @@ bin="$root$prefix/bin"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The offset of the one colour record in a file, and its 26 digits.
-record() {
-  local hits
-  hits=$(grep -boa 'CVSUA[0-9]\{26\}' "$1" || true)
-  [ "$(printf '%s\n' "$hits" | grep -c .)" -eq 1 ] || fail "$1: not exactly one colour record"
-  echo "${hits%%:*} ${hits#*:CVSUA}"
-}
-
-# The attribute layer of the first screen a headless run appended to a file.
-attributes() { sed -n 26,50p "$1"; }
-
-# A survey of a small tree by the installed cvsu: title, Enter, the map.
-survey() {
-  local tree="$work/tree" snap=$1
-  mkdir -p "$tree/A" "$tree/B"
-  printf 'abc' >"$tree/A/X.TXT"
-  (cd "$tree" && env -i PATH=/usr/bin:/bin TERM=dumb CVSU_CLOCK='1991-05-23 21:05' \
-     CVSU_KEYS='Enter Snap Esc' CVSU_SNAP="$snap" "$bin/cvsu") ||
-    fail "installed cvsu ended with $?"
-  grep -q 'CAIRNVIEW' "$snap" || fail "installed cvsu showed no map"
-}
+source "$src/scripts/installcheck.sh"
 
 mkdir -p "$bin"
 echo keep >"$bin/other"   # not ours: uninstall must leave it
@@ -51,22 +31,18 @@ cmp -s "$build/cvsucol" "$bin/cvsucol" || fail "installed cvsucol differs from t
 cmp -s "$src/man/cvsu.1" "$root$prefix/share/man/man1/cvsu.1" || fail "cvsu.1 differs"
 
 read -r at digits < <(record "$bin/cvsu")
-[ "$at" -ge 29501 ] && [ "$at" -le 54994 ] || fail "colour record at $at, out of cvsucol's reach"
-[ "$digits" = 11030115041413150400141411 ] || fail "installed record holds $digits"
+[ "$digits" = "$SHIPPED_DIGITS" ] || fail "installed record holds $digits"
 
-survey "$work/before.snap"
+survey "$bin/cvsu" "$work/tree" "$work/before.snap"
 
-# The installed cvsucol, run in the install directory: yellow on blue for the
-# main screen and so on; the survey program shows them at its next start.
-(cd "$bin" && env -i PATH=/usr/bin:/bin TERM=dumb CVSU_SNAP="$work/col.snap" CVSU_KEYS="Left Left \
-Down Enter Left Down Down Down Down Enter Down Down Enter Left Left Enter Left Left Left Enter \
-Left Down Down Down Down Enter Up Up Enter Left Left Left Enter y" ./cvsucol) ||
-  fail "installed cvsucol ended with $?"
+# The installed cvsucol, run in the install directory, gives the installed
+# cvsu new colours; the survey program shows them at its next start.
+recolour ./cvsucol "$bin" "$work/col.snap"
 read -r at2 digits < <(record "$bin/cvsu")
-[ "$at2" = "$at" ] && [ "$digits" = 14020115041413150400061311 ] ||
+[ "$at2" = "$at" ] && [ "$digits" = "$CHOSEN_DIGITS" ] ||
   fail "cvsucol left record $digits at $at2"
 [ "$(stat -c %s "$bin/cvsu")" = "$(stat -c %s "$build/cvsu")" ] || fail "patched cvsu changed size"
-survey "$work/after.snap"
+survey "$bin/cvsu" "$work/tree" "$work/after.snap"
 [ "$(attributes "$work/before.snap")" != "$(attributes "$work/after.snap")" ] ||
   fail "the installed cvsu does not show the new colours"
 

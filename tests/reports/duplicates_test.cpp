@@ -26,10 +26,7 @@ std::string Entry(const std::string& name, int dir) {
 
 survey::DupDirList Dirs(const std::vector<std::string>& paths) {
   survey::DupDirList dirs;
-  for (const auto& path : paths) {
-    dirs.Paths[++dirs.Count] = path.substr(0, 30);
-    dirs.FullPaths[dirs.Count] = path;
-  }
+  for (const auto& path : paths) dirs.Paths[++dirs.Count] = path.substr(0, 30);
   return dirs;
 }
 
@@ -85,6 +82,63 @@ TEST(DupRows, EqualNamesGiveOneRowPerDirectory) {
   }
 }
 
+// Names as the scan records them: the DOS name, the host name, the
+// directory's number.
+struct Named {
+  const char* dos;
+  const char* host;
+  int dir;
+};
+
+std::vector<std::string> FoundNamed(const std::vector<Named>& files,
+                                    const survey::DupDirList& dirs) {
+  survey::DupNameList names;
+  for (const Named& f : files) survey::AddDupName(names, f.dos, f.host, f.dir);
+  reports::SortDupNames(names);
+  reports::DupRows rows;
+  reports::FindDupRows(names, dirs, rows);
+  return std::vector<std::string>(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
+}
+
+// The host names decide, folded in ASCII: an alias shared by two names is
+// no match, one name under two aliases is; a name counts only in two
+// directories or more; each row shows the file's own DOS name, in the order
+// of the folded names.
+TEST(DupRows, HostNamesDecideAndEachRowShowsItsOwnDosName) {
+  const auto dirs = Dirs({"C:\\A", "C:\\B", "C:\\C"});
+  const struct {
+    const char* what;
+    std::vector<Named> files;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"one alias, two names: no match",
+       {{"CHANGE~1.GZ", "changelog.Debian.gz", 1}, {"CHANGE~1.GZ", "changelog.gz", 2}},
+       {}},
+      {"one name, two aliases: a match",
+       {{"CHANGE~1.GZ", "changelog.gz", 2}, {"CHANGE~2.GZ", "changelog.gz", 3},
+        {"CHANGE~1.GZ", "changelog.Debian.gz", 3}},
+       {"CHANGE~1.GZ  C:\\B", "CHANGE~2.GZ  C:\\C"}},
+      {"case folded, but one directory is not enough",
+       {{"README", "README", 1}, {"README~1", "readme", 1}},
+       {}},
+      {"both spellings of one directory beside another",
+       {{"README", "README", 1}, {"README~1", "readme", 1}, {"README", "Readme", 2}},
+       {"README       C:\\A", "README~1     C:\\A", "README       C:\\B"}},
+      {"an executable shown with .EXE matches its name",
+       {{"SHOW.EXE", "show", 1}, {"SHOW", "show", 2}},
+       {"SHOW.EXE     C:\\A", "SHOW         C:\\B"}},
+      {"valid 8.3 names keep the DOS order",
+       {{"A_B", "a_b", 1}, {"AAB", "aab", 2}, {"A_B", "A_B", 3}, {"AAB", "AAB", 1}},
+       {"AAB          C:\\A", "AAB          C:\\B", "A_B          C:\\A",
+        "A_B          C:\\C"}},
+      {"only ASCII letters fold", {{"CAF_~1", "caf\xc3\xa9", 1}, {"CAF_~1", "CAF\xc3\x89", 2}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FoundNamed(c.files, dirs), c.rows);
+  }
+}
+
 TEST(DupRows, ALongListKeepsAtMost149Rows) {
   std::vector<std::string> paths;
   for (int i = 1; i <= 200; ++i) paths.push_back("C:\\D" + std::to_string(i));
@@ -112,8 +166,7 @@ TEST(DupRows, WithoutABoundEveryRowIsKept) {
   survey::DupDirList dirs;
   survey::DupNameList names;
   for (int32_t i = 1; i <= 1200; ++i) {
-    survey::Slot(dirs.FullPaths, i) = "C:\\D" + std::to_string(i);
-    survey::Slot(dirs.Paths, i) = dirs.FullPaths[i];
+    survey::Slot(dirs.Paths, i) = "C:\\D" + std::to_string(i);
     survey::Slot(names.entries, i) = Entry("SAME.TXT", i);
   }
   dirs.Count = names.Count = 1200;
@@ -226,6 +279,48 @@ TEST(DupWindow, TheWindowsGeometry) {
   EXPECT_EQ(SnapAttr(w, 26, 8), 0x0F);
 }
 
+// A name list that reached its bound is told after the screen, once per
+// run however often F3 is pressed; not when the limits are lifted.
+TEST(DupWindow, AFullNameListIsToldOnce) {
+  for (const bool lifted : {false, true}) {
+    const auto r = testing_support::RunHeadless("Esc Esc", {}, [&](pc::Machine& m) {
+      survey::Program p(m);
+      su::InitScreenUtil(p.su, m);
+      p.LimitsLifted = lifted;
+      p.dupDirs.Count = 1;
+      p.dupDirs.Paths[1] = "C:";
+      for (int i = 0; i < survey::kMaxNames; ++i)
+        survey::AddDupName(p.dupNames, "F" + std::to_string(i), "f" + std::to_string(i), 1);
+      reports::FindDuplicates(p);
+      reports::FindDuplicates(p);
+    });
+    EXPECT_EQ(r.errors, lifted ? "" : "cvsu: the duplicate finder read the first 4,000 file "
+                                      "names; cvsu --all reads them all\n");
+  }
+}
+
+// On a real drive with long names: A and B each hold a file listed as
+// CHANGE~1.GZ, but under two names; changelog.gz of B is CHANGE~2.GZ in C;
+// README and readme share D only.  The window and CVSU.DUP show the real
+// matches, each file by its own DOS name.
+TEST(DupWindow, LongNamesMatchByTheirHostNames) {
+  TempDir t;
+  for (const char* f : {"A/changelog.Debian.gz", "B/changelog.gz", "C/changelog.Debian.gz",
+                        "C/changelog.gz", "D/README", "D/readme"})
+    t.File(f, 10);
+  const auto r = RunF3(t.path(), "F5");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 4u);
+  const std::vector<std::string> rows = {"CHANGE~1.GZ  C:\\A", "CHANGE~1.GZ  C:\\C",
+                                         "CHANGE~1.GZ  C:\\B", "CHANGE~2.GZ  C:\\C"};
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(Cells(r.snaps[1], 26, 5 + static_cast<int>(i), 30), (rows[i] + std::string(30, ' ')).substr(0, 30));
+  EXPECT_EQ(Cells(r.snaps[1], 26, 9, 30), std::string(30, ' '));
+  std::string file = kHeading;
+  for (const auto& row : rows) file += row + "\r\n";
+  EXPECT_EQ(survey_runs::ReadFile(t.path() + "/CVSU.DUP"), file);
+}
+
 // The names are sorted on the first F3 of a run only; a second F3 shows the
 // same list.
 TEST(DupWindow, SecondF3ShowsTheSameList) {
@@ -256,10 +351,11 @@ TEST(DupFile, F5WritesTheFileEnterAndEscDoNot) {
     if (r.snaps.size() == 4u) {
       EXPECT_EQ(r.snaps[2], r.snaps[0]);
     }
+    return r.errors;
   };
-  run(t, "Enter F3 Esc");
+  EXPECT_EQ(run(t, "Enter F3 Esc"), "");
   EXPECT_EQ(HostNames(t.path()), (std::vector<std::string>{"A", "D", "E", "ROOT.TXT"}));
-  run(t, "F5");
+  EXPECT_EQ(run(t, "F5"), "cvsu: wrote " + t.path() + "/CVSU.DUP\n");
   EXPECT_EQ(survey_runs::ReadFile(t.path() + "/CVSU.DUP"),
             std::string(kHeading) + "README       C:\\A\r\nREADME       C:\\E\\F\r\n");
   run(none, "F5");
@@ -307,6 +403,7 @@ TEST(DupFile, FailedWriteIsToldAndLeavesNothing) {
     EXPECT_NE(Row(r.snaps[2], 4).find("DUPLICATES"), std::string::npos);
     EXPECT_EQ(r.snaps[3], r.snaps[0]);
     EXPECT_EQ(HostNames(c.dir), before);
+    EXPECT_EQ(r.errors, "cvsu: could not write " + c.dir + "/CVSU.DUP: " + c.reason + "\n");
   }
   if (cases.size() < 3) GTEST_SKIP() << "cannot mount file systems here: only a directory tried";
 }

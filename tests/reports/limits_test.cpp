@@ -91,6 +91,7 @@ TEST_F(Limits, LiftedShowsTheWholeDrive) {
   // Beyond every bound: extension .299, file F0449.DAT, duplicate rows of T9.
   EXPECT_NE(SnapText(r.snaps[2])[17].find(".299"), std::string::npos);
   EXPECT_NE(SnapText(r.snaps[3])[19].find("F0449.DAT"), std::string::npos);
+  EXPECT_EQ(r.errors, "");  // no bound was reached
 }
 
 TEST_F(Limits, DefaultKeepsTheBounds) {
@@ -103,6 +104,15 @@ TEST_F(Limits, DefaultKeepsTheBounds) {
                               std::string("limits_default_") + kShots[i]));
   }
   EXPECT_EQ(SnapText(r.snaps[0])[1].find("UNLIMITED"), std::string::npos);
+  // After the screen, each bound once, as it was reached.
+  const std::string& root = tree_->path();
+  EXPECT_EQ(r.errors,
+            "cvsu: the map holds the first 200 directories of " + root +
+                "; cvsu --all shows them all\n"
+                "cvsu: the duplicates window holds the first 149 rows; cvsu --all shows them all\n"
+                "cvsu: " + root + "/T0/EXTS has more than 250 extensions; cvsu --all shows them "
+                "all\n"
+                "cvsu: " + root + "/T0/MANY has more than 400 files; cvsu --all shows them all\n");
 }
 
 TEST(LimitsChoice, FromArgumentsAndSetting) {

@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "headless_harness.h"
+#include "fake_backend.h"
+#include "platform/core/cp437.h"
+#include "platform/core/halfblock.h"
 #include "platform/core/machine.h"
 #include "reports/piechart.h"
 #include "screenutil/screenutil.h"
@@ -277,6 +281,169 @@ TEST(PieChart, F4InTheProgramWritesTheFrameAsPngByAdapter) {
     // The map after the chart, and at the end, as before it.
     ASSERT_GE(r.snaps.size(), 2u) << c.adapter;
     EXPECT_NE(r.snaps[r.snaps.size() - 2].find("CAIRNVIEW-SURVEY"), std::string::npos);
+  }
+}
+
+// ---- The chart as half-block cells (terminals without graphics) -----------
+
+// The chart's picture for rows, as it stood while the chart waited for a key.
+pc::Framebuffer ChartFrame(const Rows& rows, pc::GraphicsAdapter adapter) {
+  auto t = testing_support::MakeTestMachine({pc::key::Esc});
+  t.backend->adapter = adapter;
+  survey::Program p(t.m());
+  su::InitScreenUtil(p.su, t.m());
+  Fill(p.dirs, rows);
+  reports::ShowPieChart(p);
+  return t.backend->shown;
+}
+
+struct Cells {
+  int cols, rows;
+  std::vector<pc::BlockCell> cell;
+  const pc::BlockCell& At(int c, int r) const { return cell[static_cast<size_t>(r) * cols + c]; }
+  bool Text(int c, int r) const { return At(c, r).ch != pc::kUpperHalfBlock; }
+  bool White(int c, int r) const { return !Text(c, r) && (At(c, r).fg == 15 || At(c, r).bg == 15); }
+  // The text cells from (c, r) on, as code page 437.
+  std::string Read(int c, int r) const {
+    std::string s;
+    for (; c < cols && Text(c, r); ++c) s += static_cast<char>(pc::UnicodeToCp437(At(c, r).ch));
+    return s;
+  }
+  int Find(const std::string& text, int c) const {
+    for (int r = 0; r < rows; ++r)
+      if (Read(c, r).rfind(text, 0) == 0) return r;
+    return -1;
+  }
+};
+
+struct Size {
+  int cols, rows;
+};
+constexpr Size kSizes[] = {{80, 25}, {100, 30}, {132, 43}, {200, 60}};
+
+// The cell whose share of the picture holds pixel v of size (cell i covers
+// pixels i * size / n up to the next cell's first).
+int CellOf(int v, int n, int size) { return ((v + 1) * n + size - 1) / size - 1; }
+
+// The legend's entries and their frame; returns the frame's bottom row.
+int CheckLegend(const Cells& g, const reports::PieSlots& slots) {
+  auto col = [&](int x) { return CellOf(x, g.cols, 640); };
+  const int c0 = col(470), c1 = col(620), markCol = col(480), labelCol = col(495);
+  std::vector<int> entries;
+  for (int r = 0; r < g.rows; ++r)
+    if (g.At(markCol, r).ch == U'\u2588' || g.At(markCol, r).ch == U'\u2592') entries.push_back(r);
+  EXPECT_EQ(static_cast<int>(entries.size()), slots.SliceCount);
+  if (entries.empty()) return -1;
+  for (int k = 1; k <= static_cast<int>(entries.size()); ++k) {
+    const int r = entries[k - 1];
+    if (k > 1) {
+      EXPECT_GT(r, entries[k - 2]);
+    }
+    EXPECT_EQ(g.At(markCol, r).fg, k == 1 ? 15 : k < 16 ? k - 1 : 10) << "entry " << k;
+    const std::string label = reports::StripTreePrefix(slots.slot[k].Label);
+    EXPECT_EQ(g.Read(labelCol, r), label.substr(0, c1 - labelCol)) << "entry " << k;
+    EXPECT_EQ(g.At(labelCol, r).fg, label.find("ALL OTHER") != std::string::npos ? 14 : 15);
+  }
+  auto edge = [&](int r) {
+    for (int c = c0; c <= c1; ++c)
+      if (!g.White(c, r)) return false;
+    return true;
+  };
+  int top = entries.front() - 1, bottom = entries.back() + 1;
+  while (top >= 0 && !edge(top)) --top;
+  while (bottom < g.rows && !edge(bottom)) ++bottom;
+  EXPECT_GE(top, 0);
+  EXPECT_LT(bottom, g.rows);
+  for (int r = std::max(top, 0); r <= bottom && r < g.rows; ++r) {
+    EXPECT_TRUE(g.White(c0, r) && g.White(c1, r)) << "frame side, row " << r;
+    for (int c = c0 + 1; c < c1 && r > top && r < bottom; ++c) {
+      if (!g.Text(c, r)) {
+        EXPECT_TRUE(g.At(c, r).fg == 0 && g.At(c, r).bg == 0) << c << "," << r;
+      }
+    }
+  }
+  return bottom;
+}
+
+// Every percentage label once, inside the pie's frame, none touching another.
+void CheckLabels(const Cells& g, const reports::PieSlots& slots, int height) {
+  auto col = [&](int x) { return CellOf(x, g.cols, 640); };
+  auto row = [&](int y) { return CellOf(y, 2 * g.rows, height) / 2; };
+  struct Run {
+    std::string text;
+    int row, from, to;
+  };
+  std::vector<Run> runs;
+  for (int r = 0; r < g.rows; ++r)
+    for (int c = 0; c < col(460); ++c)
+      if (g.Text(c, r) && g.At(c, r).fg != 2) {  // all but the title
+        const std::string t = g.Read(c, r);
+        runs.push_back({t, r, c, c + static_cast<int>(t.size()) - 1});
+        c += static_cast<int>(t.size());
+      }
+  std::multiset<std::string> want, got;
+  for (int k = 1; k <= slots.SliceCount; ++k)
+    if (slots.slot[k].Value > 1) want.insert(su::RealToText(slots.slot[k].Value, 1) + "%");
+  for (const Run& a : runs) {
+    got.insert(a.text);
+    EXPECT_GT(a.from, col(10) + 1) << a.text;
+    EXPECT_LT(a.to, col(460) - 1) << a.text;
+    EXPECT_GT(a.row, row(30) + 1) << a.text;
+    EXPECT_LT(a.row, height > 470 ? row(470) - 1 : g.rows) << a.text;  // EGA: cut off
+    for (const Run& b : runs) {
+      if (&a != &b && std::abs(a.row - b.row) <= 1) {
+        EXPECT_TRUE(a.to + 1 < b.from || b.to + 1 < a.from) << a.text << " touches " << b.text;
+      }
+    }
+  }
+  EXPECT_EQ(got, want);
+}
+
+TEST(PieChartCells, LegendInItsFrameTitleAndHintInPlaceLabelsApart) {
+  const Rows rows = Numbered({20, 15, 12, 10, 8, 7, 6, 5, 4, 3, 3, 2, 2, 1.5, 1, 0.5, 0.25});
+  const reports::PieSlots slots = Slots(rows);
+  for (const auto adapter : {pc::GraphicsAdapter::Vga, pc::GraphicsAdapter::Ega}) {
+    const pc::Framebuffer fb = ChartFrame(rows, adapter);
+    for (const Size s : kSizes) {
+      SCOPED_TRACE(std::to_string(s.cols) + "x" + std::to_string(s.rows) + " height " +
+                   std::to_string(fb.height));
+      const Cells g{s.cols, s.rows, pc::EncodeHalfBlocks(fb, s.cols, s.rows)};
+      const int titleCol = CellOf(240, s.cols, 640), hintCol = CellOf(475, s.cols, 640);
+      // The title above the pie's frame: the top row, or the row under the
+      // border where there is one between them.
+      const int title = g.Find("Cairnview-Survey V2.33", titleCol);
+      EXPECT_GE(title, 0);
+      EXPECT_LE(title, std::max(0, CellOf(30, 2 * s.rows, fb.height) / 2 - 1));
+      if (title >= 0) {
+        EXPECT_EQ(g.At(titleCol, title).fg, 2);
+      }
+      const int bottom = CheckLegend(g, slots);
+      const int hint = g.Find("ESC or ENTER = Exit", hintCol);
+      EXPECT_GT(hint, bottom);
+      if (hint >= 0) {
+        EXPECT_EQ(g.At(hintCol, hint).fg, 5);
+      }
+      CheckLabels(g, slots, fb.height);
+    }
+  }
+}
+
+TEST(PieChartCells, NoTextShowsAsPixels) {
+  // Slices in white and blue only: the title's green, the hint's magenta and
+  // no other colour may show but as characters.
+  const pc::Framebuffer fb =
+      ChartFrame({{"C:\\", 70}, {kCorner + "GAMES", 30}}, pc::GraphicsAdapter::Vga);
+  for (const Size s : kSizes) {
+    const Cells g{s.cols, s.rows, pc::EncodeHalfBlocks(fb, s.cols, s.rows)};
+    for (int r = 0; r < s.rows; ++r) {
+      for (int c = 0; c < s.cols; ++c) {
+        if (g.Text(c, r)) continue;
+        for (const int colour : {g.At(c, r).fg, g.At(c, r).bg}) {
+          EXPECT_TRUE(colour == 0 || colour == 1 || colour == 15)
+              << s.cols << "x" << s.rows << " cell " << c << "," << r << " colour " << colour;
+        }
+      }
+    }
   }
 }
 

@@ -104,6 +104,7 @@ void ExpectToldAndNothingLeft(const testing_support::HeadlessResult& r, const st
                 .substr(0, 80));
   EXPECT_EQ(r.snaps[2], r.snaps[0]);
   EXPECT_EQ(HostNames(dir), names);
+  EXPECT_EQ(r.errors, "cvsu: could not write " + dir + "/dd910523.cvu: " + reason + "\n");
 }
 
 TEST(SummaryFailure, NameTakenByADirectory) {
@@ -137,11 +138,14 @@ TEST(SummaryFailure, FullDiskKeepsTheEarlierSave) {
   EXPECT_EQ(survey_runs::ReadFile(drive + "/dd910523.cvu"), "earlier save");
 }
 
-// F2 in the running program writes the file and leaves the map as it was.
+// F2 in the running program writes the file and leaves the map as it was;
+// after the screen, each save is told.
 TEST(SummaryProgram, F2WritesTheFileAndTheMapStays) {
   TempDir t;
   survey_runs::WorkedExample(t);
-  const auto r = survey_runs::Run(t.path(), "Enter Down Snap F2 Snap Esc");
+  const auto r = survey_runs::Run(t.path(), "Enter Down Snap F2 F2 Snap Esc");
+  EXPECT_EQ(r.errors, "cvsu: wrote " + t.path() + "/dd910523.cvu\ncvsu: wrote " + t.path() +
+                          "/dd910523.cvu\n");
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   ASSERT_EQ(r.snaps.size(), 3u);
   EXPECT_EQ(r.snaps[1], r.snaps[0]);

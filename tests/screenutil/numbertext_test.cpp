@@ -1,10 +1,14 @@
 // Number texts: grouping, grouped integers, field-fitting numbers and reals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screenutil/screenutil.h"
 
@@ -158,6 +162,36 @@ TEST(NumberText, RealToTextRoundsHalvesAwayFromZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(su::RealToText(c.value, c.decimals), c.text);
+  }
+}
+
+// Random reals of every magnitude against their exact expansion rounded
+// by hand: the short expansion the text is read from never decides
+// otherwise.
+TEST(NumberText, RealToTextAgreesWithTheExactExpansion) {
+  std::mt19937_64 random(1991);
+  std::vector<char> buf(1500);
+  for (int i = 0; i < 20000; ++i) {
+    const double mantissa = static_cast<double>(random() >> 11) * (random() % 2 ? 1 : -1);
+    const double value = std::ldexp(mantissa, -static_cast<int>(random() % 90)) / 1e4;
+    const int decimals = static_cast<int>(random() % 24);
+    std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(value));
+    const std::string exact(buf.data());
+    const size_t point = exact.find('.');
+    std::string want = exact.substr(0, point + (decimals > 0 ? decimals + 1 : 0));
+    if (exact[point + 1 + decimals] >= '5') {  // one unit up in the last digit
+      size_t k = want.size();
+      while (k-- > 0 && (want[k] == '9' || want[k] == '.'))
+        if (want[k] == '9') want[k] = '0';
+      if (k == std::string::npos) {
+        want.insert(0, "1");
+      } else {
+        ++want[k];
+      }
+    }
+    if (value < 0 && want.find_first_not_of("0.") != std::string::npos) want.insert(0, "-");
+    const std::string got = su::RealToText(value, decimals);
+    ASSERT_EQ(got.substr(got.find_first_not_of(' ')), want) << value << " " << decimals;
   }
 }
 

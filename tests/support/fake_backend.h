@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/graphics.h"
 #include "platform/core/machine.h"
 
 namespace testing_support {
@@ -18,6 +19,7 @@ class FakeBackend : public pc::Backend {
   void Present(const pc::Screen&, const pc::Cursor&, bool) override {}
   bool WaitKey(const pc::Screen&, const pc::Cursor&, bool, uint16_t& word) override {
     ++waits;
+    if (frame) shown = *frame;
     if (keys_.empty()) return false;
     word = keys_.front();
     keys_.pop_front();
@@ -36,6 +38,7 @@ class FakeBackend : public pc::Backend {
   int waits = 0, bells = 0, slept = 0, suspends = 0, resumes = 0;
   pc::GraphicsAdapter adapter = pc::GraphicsAdapter::None;  // what detection finds
   const pc::Framebuffer* frame = nullptr;                   // shown in place of the text
+  pc::Framebuffer shown;  // a copy of the picture as it was at the last wait for a key
 
  private:
   std::deque<uint16_t> keys_;

@@ -1,12 +1,18 @@
 // The colour record: decoding its pairs, reading it back from the loaded
-// program, and its one copy at a fixed place in the survey program's file.
+// program, and its one copy at a fixed place in the survey program's file,
+// stripped or not.
 #include "survey/colourrecord.h"
+
+#include <elf.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "headless_harness.h"
 #include "survey_runs.h"
@@ -107,6 +113,59 @@ TEST(ColourRecord, OneCopyInTheProgramFile) {
   EXPECT_GE(at, static_cast<size_t>(survey::kRecordSearchFrom));
   EXPECT_LE(at, static_cast<size_t>(survey::kRecordSearchTo));
   EXPECT_EQ(image.substr(at + 5, 31), "11030115041413150400141411MARKB");
+}
+
+// The record's section stands first in the program file, right after the
+// headers and the dynamic loader's name, so that nothing a build adds ahead
+// of the code (the sanitizers' relocations, a packager's flags) can move it:
+// its marker is at 32019, and every other loaded section lies behind it.
+TEST(ColourRecord, SectionStandsFirstAtItsFixedOffset) {
+  if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the survey program is not built";
+  const std::string image = ReadFile(kProgram);
+  EXPECT_EQ(MarkerAt(image), 32019u);
+  Elf64_Ehdr header;
+  ASSERT_GE(image.size(), sizeof header);
+  std::memcpy(&header, image.data(), sizeof header);
+  ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  ASSERT_GE(image.size(), header.e_shoff + sections.size() * sizeof(Elf64_Shdr));
+  std::memcpy(sections.data(), image.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+  const char* names = image.data() + sections.at(header.e_shstrndx).sh_offset;
+  bool found = false;
+  for (const Elf64_Shdr& s : sections) {
+    const std::string name = names + s.sh_name;
+    if (name == ".cvsu_colour") {
+      found = true;
+      EXPECT_LE(s.sh_offset, 32019u);
+      EXPECT_GE(s.sh_offset + s.sh_size, 32019u + kShipped.size());
+    } else if ((s.sh_flags & SHF_ALLOC) && s.sh_type != SHT_NOBITS && name != ".interp") {
+      EXPECT_GT(s.sh_offset, 32019u) << name << " stands before the record";
+    }
+  }
+  EXPECT_TRUE(found) << "no section of its own";
+}
+
+// A stripped copy keeps its record where the configurator looks: cvsucol
+// writes the digits there and the copy shows them at its next start.
+TEST(ColourRecord, StrippedCopyIsStillConfigurable) {
+  if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the survey program is not built";
+  testing_support::TempDir bin, tree;
+  tree.File("A/X.TXT", 3);
+  const std::string copy = bin.path() + "/cvsu";
+  if (std::system(("strip -o '" + copy + "' '" + kProgram + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no strip here";
+  const std::string stripped = ReadFile(copy);
+  ASSERT_LT(stripped.size(), ReadFile(kProgram).size());
+  EXPECT_EQ(MarkerAt(stripped), 32019u);
+  // F3 writes the shipped colours with the answer to the title question.
+  auto r = testing_support::RunProgram("cvsucol", {}, bin.path(), {{"CVSU_KEYS", "F3 n"}});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(ReadFile(copy).substr(32019, 36), "CVSUA11030115041413150400141400MARKB");
+  r = testing_support::RunProgram(copy, {}, tree.path(), {{"CVSU_KEYS", "Snap Esc"}});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.snaps.size(), 2u);
+  EXPECT_NE(testing_support::SnapText(r.snaps[0])[0].find("CAIRNVIEW"), std::string::npos)
+      << "waited for Enter";
 }
 
 struct CopyCase {

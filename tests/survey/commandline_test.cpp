@@ -1,13 +1,18 @@
 // The command line of both built programs: --help and --version print and
-// end before any terminal or scan; every other argument keeps its meaning.
+// end before any terminal or scan; the survey program's drive or directory,
+// and the command lines it refuses.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "survey/commandline.h"
 #include "survey_runs.h"
 
 namespace {
@@ -42,19 +47,23 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutATerminal) {
   };
   for (const Case& c : {Case{"cvsu", "--help", "cvsu 2.33 - "},
                         Case{"cvsu", "--version", "cvsu 2.33\n"},
+                        Case{"cvsu", "-h", "cvsu 2.33 - "}, Case{"cvsu", "-V", "cvsu 2.33\n"},
+                        Case{"cvsu", "nothere -V", "cvsu 2.33\n"},
                         Case{"cvsucol", "--help", "cvsucol 2.31 - "},
-                        Case{"cvsucol", "--version", "cvsucol 2.31\n"}}) {
+                        Case{"cvsucol", "--version", "cvsucol 2.31\n"},
+                        Case{"cvsucol", "-h", "cvsucol 2.31 - "},
+                        Case{"cvsucol", "-V", "cvsucol 2.31\n"}}) {
     const Outcome o = RunBuilt(c.program, c.arg, "2>/dev/null");
     EXPECT_EQ(o.exitCode, 0) << c.program << " " << c.arg;
     EXPECT_EQ(o.out.rfind(c.start, 0), 0u) << c.program << " " << c.arg << ":\n" << o.out;
-    if (std::string(c.arg) == "--version") {
+    if (std::string(c.start) == "cvsu 2.33\n" || std::string(c.start) == "cvsucol 2.31\n") {
       EXPECT_EQ(o.out, c.start);
     }
   }
   // The usage names the settings and the viewer.
   const std::string usage = RunBuilt("cvsu", "--help", "").out;
-  for (const char* word : {"CVSU_DRIVES", "CVSU_ADAPTER", "NO_COLOR", "show", "PATH", "F1", "Esc",
-                           "Del", "cvsucol"})
+  for (const char* word : {"CVSU_DRIVES", "CVSU_ADAPTER", "NO_COLOR", "CVSU_QUIET", "show", "PATH",
+                           "F1", "Esc", "Del", "cvsucol", "directory"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
@@ -67,27 +76,131 @@ TEST(CommandLine, UnwritableOutputFails) {
   }
 }
 
-// Anything else is still a drive, of which only the first character
-// counts; "--" options other than the two, being no drive, leave the start
-// directory's drive C.
-TEST(CommandLine, OtherArgumentsStillChooseTheDrive) {
+// The one argument that is no option: a letter (alone or with ":" and
+// anything after it) is a drive, as it always was, falling back silently
+// to C: when no drive has that letter; otherwise an existing directory,
+// surveyed as C:.  Options may come before or after it.
+TEST(CommandLine, ArgumentIsADriveOrADirectory) {
   testing_support::TempDir start, other;
   start.File("A/X.TXT", 3);
+  start.File("REL/INNER/Y.TXT", 4);
+  start.File("-dir/DASHED/Z.TXT", 1);
   other.File("B/Y.TXT", 5);
+  ASSERT_EQ(symlink(other.path().c_str(), (start.path() + "/LINK").c_str()), 0);
   struct Case {
     std::vector<std::string> args;
     const char* drive;
+    const char* row;  // a directory the map shows
+    bool unlimited;
   };
-  for (const Case& c : {Case{{"--helpme"}, "Drive C"}, Case{{"--"}, "Drive C"},
-                        Case{{"-h"}, "Drive C"}, Case{{"d", "--help"}, "Drive D"},
-                        Case{{"D:", "--version"}, "Drive D"}}) {
+  const Case cases[] = {
+      {{}, "Drive C", "A", false},
+      {{"d"}, "Drive D", "B", false},
+      {{"D:"}, "Drive D", "B", false},
+      {{"d:\\games"}, "Drive D", "B", false},
+      {{"x:"}, "Drive C", "A", false},  // no such drive: silently the start
+      {{"q"}, "Drive C", "A", false},
+      {{other.path()}, "Drive C", "B", false},
+      {{"REL"}, "Drive C", "INNER", false},
+      {{"."}, "Drive C", "A", false},
+      {{"LINK"}, "Drive C", "B", false},
+      {{"--", "-dir"}, "Drive C", "DASHED", false},
+      {{other.path(), "--all"}, "Drive C", "B", true},
+      {{"-a", "d"}, "Drive D", "B", true},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    SCOPED_TRACE(what);
     const auto r = survey_runs::Run(start.path(), "Enter Snap Esc", c.args,
                                     {{"CVSU_DRIVES", "D=" + other.path()}});
-    EXPECT_EQ(r.exitCode, 0) << c.args[0] << " " << r.errors;
-    ASSERT_FALSE(r.snaps.empty()) << c.args[0];
-    EXPECT_NE(testing_support::SnapText(r.snaps[0])[0].find(c.drive), std::string::npos)
-        << c.args[0] << "\n" << r.snaps[0];
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_FALSE(r.snaps.empty());
+    const auto text = testing_support::SnapText(r.snaps[0]);
+    EXPECT_NE(text[0].find(c.drive), std::string::npos) << r.snaps[0];
+    std::string map;
+    for (int row = 6; row <= 22; ++row) map += text[row - 1] + "\n";
+    EXPECT_NE(map.find("\u2500" + std::string(c.row) + " "), std::string::npos) << map;
+    EXPECT_EQ(text[1].find("UNLIMITED") != std::string::npos, c.unlimited) << r.snaps[0];
   }
+}
+
+// What cannot be surveyed, and command lines that cannot be read, end the
+// program before any screen with exit code 2: a message, and for the
+// command line the usage after it.
+TEST(CommandLine, WrongArgumentsEndWithCodeTwo) {
+  testing_support::TempDir start;
+  start.File("A/X.TXT", 3);
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* message;
+    bool usage;
+  };
+  const Case cases[] = {
+      {{"A/X.TXT"}, {}, "cvsu: not a directory: A/X.TXT\n", false},
+      {{"nothere"}, {}, "cvsu: no such directory: nothere\n", false},
+      {{"xyz"}, {}, "cvsu: no such directory: xyz\n", false},
+      {{"bad\x1b[0m"}, {}, "cvsu: no such directory: bad\\x1b[0m\n", false},
+      {{"A", "d"}, {}, "cvsu: one drive or directory at most, not also d\n", true},
+      {{"--helpme"}, {}, "cvsu: unknown option --helpme\n", true},
+      {{"-x", "A"}, {}, "cvsu: unknown option -x\n", true},
+      {{}, {{"CVSU_QUIET", "yes"}}, "cvsu: CVSU_QUIET: unknown value yes (want 1)\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto r = survey_runs::Run(start.path(), "Enter Snap Esc", c.args, c.env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.snaps.empty());
+    EXPECT_EQ(r.errors.substr(0, std::string(c.message).size()), c.message);
+    if (c.usage) {
+      EXPECT_NE(r.errors.find("Usage: cvsu"), std::string::npos) << r.errors;
+    } else {
+      EXPECT_EQ(r.errors, c.message);
+    }
+  }
+}
+
+// The command line read as a table: options anywhere, "--" ends them.
+TEST(CommandLine, OptionsAndTheOneArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* quiet;
+    bool help, version, all;
+    const char* target;
+    bool error;
+  };
+  const Case cases[] = {
+      {{}, nullptr, false, false, false, "", false},
+      {{"-h"}, nullptr, true, false, false, "", false},
+      {{"d", "--help"}, nullptr, true, false, false, "d", false},
+      {{"-V"}, nullptr, false, true, false, "", false},
+      {{"--all", "/srv"}, nullptr, false, false, true, "/srv", false},
+      {{"/srv", "-a"}, nullptr, false, false, true, "/srv", false},
+      {{"--", "-a"}, nullptr, false, false, false, "-a", false},
+      {{"-", "--"}, nullptr, false, false, false, "-", false},
+      {{"--", "a", "b"}, nullptr, false, false, false, "a", true},
+      {{"-ah"}, nullptr, false, false, false, "", true},
+      {{}, "", false, false, false, "", false},
+  };
+  for (const Case& c : cases) {
+    const survey::CommandLine line = survey::ReadCommandLine(c.args, c.quiet);
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    SCOPED_TRACE(what);
+    EXPECT_EQ(!line.error.empty(), c.error);
+    if (c.error) continue;
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.all, c.all);
+    EXPECT_EQ(line.target, c.target);
+    EXPECT_FALSE(line.quiet);
+  }
+  EXPECT_TRUE(survey::ReadCommandLine({}, "1").quiet);
+  for (const char* drive : {"a", "Z", "a:", "a:\\games", "c:anything"})
+    EXPECT_TRUE(survey::IsDriveArgument(drive)) << drive;
+  for (const char* other : {"", "ab", "xyz", "1", "1:", ".", "/a", "-"})
+    EXPECT_FALSE(survey::IsDriveArgument(other)) << other;
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   EXPECT_NE(t.last.find("Reading :"), std::string::npos) << t.last;
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("CAIRNVIEW-SURVEY V2.33")) << t.last;
+  // The header is drawn before the rows: wait for the rows.
+  ASSERT_TRUE(t.WaitFor("\\ (ROOT)")) << t.last;
+  EXPECT_NE(t.last.find("CAIRNVIEW-SURVEY V2.33"), std::string::npos) << t.last;
   EXPECT_NE(t.last.find(" Drive C "), std::string::npos) << t.last;
-  EXPECT_NE(t.last.find("\\ (ROOT)"), std::string::npos) << t.last;
   t.Keys("Down");
   t.Keys("PgDn");
   t.Keys("End");
@@ -53,8 +54,8 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   t.Type("clear; CVSU_DRIVES='D=" + other.path() + "' " + cvsu + " d:");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor(" Drive D ")) << t.last;
-  EXPECT_NE(t.last.find("ONDRIVED"), std::string::npos) << t.last;
+  ASSERT_TRUE(t.WaitFor("ONDRIVED")) << t.last;
+  EXPECT_NE(t.last.find(" Drive D "), std::string::npos) << t.last;
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
   t.Type("clear; " + cvsu + " q");
@@ -124,6 +125,43 @@ TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
   ASSERT_TRUE(t.WaitFor("echoke")) << t.last;  // stty -a has finished
   EXPECT_TRUE(std::regex_search(t.last, std::regex("(^|\\s)icanon(\\s|$)"))) << t.last;
   EXPECT_TRUE(std::regex_search(t.last, std::regex("(^|\\s)echo(\\s|$)"))) << t.last;
+}
+
+// The account after the screen is gone, in a real terminal: a program
+// ended by a signal still writes what happened before it (here two saves of
+// the summary, the second from a directory given on the command line); one
+// that ends with Esc writes it after the shell's screen is back.
+TEST(EndToEnd, AccountAfterEscAndAfterASignal) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TempDir tree, out;
+  tree.File("SUB/DIR/A.TXT", 10);
+  const std::string errors = out.path() + "/errors.txt";
+  const std::string cvsu = survey_runs::CvsuPath();
+  TmuxSession t("e2e");
+  ASSERT_TRUE(t.StartShell(tree.path())) << t.last;
+  t.Type(cvsu + " SUB; echo CVSU-EXIT=$?");
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("DIR")) << t.last;
+  t.Keys("F2");
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("CVSU-EXIT=0")) << t.last;
+  EXPECT_NE(t.last.find("cvsu: wrote " + tree.path() + "/SUB/dd"), std::string::npos) << t.last;
+
+  t.Type("clear; CVSU_CLOCK=\"1991-05-23 21:05\" " + cvsu + " 2>" + errors + "; echo CVSU-EXIT=$?");
+  ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("SUB")) << t.last;
+  t.Keys("F2");
+  t.Keys("F2");
+  t.Keys("F1");
+  ASSERT_TRUE(t.WaitFor("Hitting ENTER")) << t.last;  // the keys before it were read
+  const pid_t program = t.Program();
+  ASSERT_GT(program, 0);
+  kill(program, SIGTERM);
+  ASSERT_TRUE(t.WaitFor("CVSU-EXIT=143")) << t.last;
+  const std::string wrote = "cvsu: wrote " + tree.path() + "/dd910523.cvu\n";
+  EXPECT_EQ(survey_runs::ReadFile(errors), wrote + wrote);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct FakeEntry {
   std::string name;
   uint8_t attr = 0x20;
   int64_t size = 0;
+  std::string host = {};  // the host's name; empty: the DOS name
 };
 
 class FakeLister : public survey::DirLister {
@@ -37,8 +38,9 @@ class FakeLister : public survey::DirLister {
     dirs[parent].push_back({name, attr, 0});
     dirs[parent + "\\" + name] = {{".", 0x10, 0}, {"..", 0x10, 0}};
   }
-  void File(const std::string& dir, const std::string& name, int64_t size, uint8_t attr = 0x20) {
-    dirs[dir].push_back({name, attr, size});
+  void File(const std::string& dir, const std::string& name, int64_t size, uint8_t attr = 0x20,
+            const std::string& host = "") {
+    dirs[dir].push_back({name, attr, size, host});
   }
 
   uint16_t FindFirst(std::string_view pathMask, uint8_t, pc::SearchRec& rec) override {
@@ -48,6 +50,16 @@ class FakeLister : public survey::DirLister {
     rec.handle = next_++;
     open_[rec.handle] = {dir, 0, false};
     return FindNext(rec);
+  }
+
+  // Lists the subdirectory by its full path, as FindFirst does.
+  uint16_t FindFirstBelow(const pc::SearchRec& parent, std::string_view subdir,
+                          std::string_view wildcard, uint8_t attrMask,
+                          pc::SearchRec& rec) override {
+    const auto it = open_.find(parent.handle);
+    if (it == open_.end()) return 3;
+    return FindFirst(it->second.dir + "\\" + std::string(subdir) + "\\" + std::string(wildcard),
+                     attrMask, rec);
   }
 
   uint16_t FindNext(pc::SearchRec& rec) override {
@@ -63,6 +75,7 @@ class FakeLister : public survey::DirLister {
     if (w.next >= list.size()) return 18;
     const FakeEntry& e = list[w.next++];
     rec.name = e.name;
+    rec.hostName = e.host.empty() ? e.name : e.host;
     rec.attr = e.attr;
     rec.size = e.size;
     return 0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "deep_chain.h"
 #include "fake_backend.h"
 #include "fake_lister.h"
 #include "headless_harness.h"
@@ -117,9 +120,9 @@ TEST(ScanTree, RowsAfterBothPasses) {
     for (size_t i = 0; i < c.texts.size(); ++i) {
       EXPECT_EQ(Glyphs(s.Row(static_cast<int>(i) + 2).TreeText), c.texts[i]) << "row " << i + 2;
       EXPECT_EQ(s.Row(static_cast<int>(i) + 2).Level, c.levels[i]) << "row " << i + 2;
-      EXPECT_EQ(s.Row(static_cast<int>(i) + 2).Parent, c.parents[i]) << "row " << i + 2;
+      EXPECT_EQ(s.p.dirs.Parents[i + 2], c.parents[i]) << "row " << i + 2;
     }
-    EXPECT_EQ(s.Row(1).Parent, 0);
+    EXPECT_EQ(s.p.dirs.Parents[1], 0);
   }
 }
 
@@ -132,9 +135,9 @@ TEST(ScanTree, RowsAndPathsBeforeThePasses) {
   s.Scan(fs, 0, false);
   EXPECT_EQ(Glyphs(s.Row(2).TreeText), "·├─X");
   EXPECT_EQ(s.p.dirs.Paths[1], "");
-  EXPECT_EQ(s.p.dirs.FullPaths[1], "C:");
+  EXPECT_EQ(survey::FullPath(s.p.dirs, 1), "C:");
   EXPECT_EQ(s.p.dirs.Paths[2], "C:\\X");
-  EXPECT_EQ(s.p.dirs.FullPaths[2], "C:\\X");
+  EXPECT_EQ(survey::FullPath(s.p.dirs, 2), "C:\\X");
   EXPECT_EQ(fs.asked, (std::vector<std::string>{"C:\\*.*", "C:\\X\\*.*"}));
 }
 
@@ -563,7 +566,7 @@ struct HostScan {
   // The row whose full path is path, or 0.
   int RowOf(const std::string& path) const {
     for (int i = 1; i <= s->p.dirs.Count; ++i)
-      if (s->p.dirs.FullPaths[i] == path) return i;
+      if (survey::FullPath(s->p.dirs, i) == path) return i;
     return 0;
   }
 };
@@ -613,16 +616,75 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   ASSERT_EQ(p.dupDirs.Count, 2);
   EXPECT_EQ(p.dupDirs.Paths[1], d);
   EXPECT_EQ(p.dupDirs.Paths[2], d);
-  EXPECT_EQ(p.dupDirs.FullPaths[1], d);
-  EXPECT_EQ(p.dupDirs.FullPaths[2], d + "X");
+  EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[1]), d);
+  EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[2]), d + "X");
   EXPECT_EQ(p.dupNames.entries[1], "ONE.TXT     1");
   EXPECT_EQ(p.dupNames.entries[2], "TWO.TXT     2");
   pc::SearchRec rec;
   std::vector<std::string> names;
-  for (uint16_t err = h.s->t.m().dos.FindFirst(p.dirs.FullPaths[rowDx] + "\\*.*", 0x3F, rec);
+  for (uint16_t err = h.s->t.m().dos.FindFirst(survey::FullPath(p.dirs, rowDx) + "\\*.*", 0x3F, rec);
        err == 0; err = h.s->t.m().dos.FindNext(rec))
     names.push_back(rec.name);
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "TWO.TXT"}));
+}
+
+// ---- Trees thousands of levels deep -------------------------------------------
+
+// The chain's file sizes: a file at every 997th level, which is listed
+// after the level's subdirectory, so that the listings above stay open
+// while the chain below is scanned.
+int64_t ChainFileAt(int level) { return level % 997 == 0 ? level + 1 : -1; }
+
+// Scans the chain with the limits lifted and checks every row: its number
+// and parent, its bytes and files, and the duplicate finder's lists.  0
+// when all is right, else a code that says what was wrong (on stderr too).
+int ScanChainAndCheck(const std::string& root, int depth) {
+  Scanner s(false, root);
+  s.p.LimitsLifted = true;
+  survey::DosLister lister(s.t.m().dos);
+  s.Scan(lister);
+  const DirTable& t = s.p.dirs;
+  auto fail = [](int code, const char* what, int64_t got) {
+    std::fprintf(stderr, "%s: %lld\n", what, static_cast<long long>(got));
+    return code;
+  };
+  if (t.Count != depth + 1) return fail(1, "rows", t.Count);
+  if (s.unreadable != 0 || s.rootError != 0) return fail(2, "unreadable", s.unreadable);
+  int files = 0;
+  for (int level = 0; level <= depth; ++level) {
+    const survey::DirEntry& row = t.rows[level + 1];
+    const int64_t size = ChainFileAt(level);
+    if (t.Parents[level + 1] != level) return fail(3, "parent of level", level);
+    if (row.Bytes != std::max<int64_t>(size, 0) || row.FileCount != (size >= 0 ? 1 : 0))
+      return fail(4, "totals of level", level);
+    files += size >= 0;
+  }
+  if (s.p.dupNames.Count != files || s.p.dupDirs.Count != files)
+    return fail(5, "names recorded", s.p.dupNames.Count);
+  const std::string deepest = survey::FullPath(t, t.Count);
+  if (deepest.size() != 2 + 2 * static_cast<size_t>(depth) || deepest.substr(0, 6) != "C:\\D\\D")
+    return fail(6, "deepest path length", static_cast<int64_t>(deepest.size()));
+  return 0;
+}
+
+// A chain of 100,000 nested directories, deeper than the descriptors the
+// process may open, scanned on a 1 MiB stack: no crash, and every row and
+// total right.  The scan runs in a child that has those limits.
+TEST(ScanDeep, HundredThousandLevelsOnASmallStackWithFewDescriptors) {
+  constexpr int kDepth = 100000;
+  testing_support::DeepChain chain(kDepth, ChainFileAt);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit stack{1 << 20, 1 << 20}, descriptors{128, 128};
+    if (setrlimit(RLIMIT_STACK, &stack) != 0 || setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+      _exit(99);
+    _exit(ScanChainAndCheck(chain.Root(), kDepth));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the scan died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message above";
 }
 
 }  // namespace

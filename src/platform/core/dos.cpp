@@ -18,8 +18,11 @@ using dosname::Fcb;
 
 namespace {
 
-// A scan keeps one search open per level of nesting; a tree may nest up to
-// 200 directories deep before the survey stops descending.
+// Searches started by FindFirst that a program left unfinished are let go
+// of past this many, the least recently used first.  A scan keeps one
+// search open per level of nesting and starts those below the root by
+// FindFirstBelow, which are never let go of: a tree of any depth is
+// listed whole.
 constexpr size_t kMaxSearches = 256;
 constexpr size_t kMaxFiles = 32;
 constexpr uint16_t kFirstHandle = 5;  // 0-4 are the standard handles
@@ -93,7 +96,8 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
   if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
-    if (dosname::MatchMask(pattern, name)) out.push_back({name, attr::Directory, 0, 0});
+    if (dosname::MatchMask(pattern, name))
+      out.push_back({name, attr::Directory, 0, 0, Found::kDotItem});
   }
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
@@ -109,29 +113,58 @@ void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const F
     const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
     const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32)});
+    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
+                   static_cast<uint32_t>(i)});
   }
 }
 
-// Keeps a search for FindNext (dropping the least recently used one when
-// too many are open) and returns its first entry.
+// Keeps a search for FindNext (dropping the least recently used one of
+// FindFirst when too many of those are open) and returns its first entry.
 uint16_t DosFileSystemImpl::StoreSearch(Search&& search, SearchRec& rec) {
-  if (searches_.size() >= kMaxSearches) {
-    auto oldest = searches_.begin();
+  if (!search.below && pathSearches_ >= kMaxSearches) {
+    auto oldest = searches_.end();
     for (auto it = searches_.begin(); it != searches_.end(); ++it) {
-      if (it->second.used < oldest->second.used) oldest = it;
+      if (!it->second.below && (oldest == searches_.end() || it->second.used < oldest->second.used))
+        oldest = it;
     }
-    searches_.erase(oldest);
+    EndSearch(oldest);
   }
   while (nextSearch_ == 0 || searches_.count(nextSearch_)) ++nextSearch_;
   rec.handle = nextSearch_++;
+  pathSearches_ += search.below ? 0 : 1;
   searches_.emplace(rec.handle, std::move(search));
   return FindNext(rec);
 }
 
+void DosFileSystemImpl::EndSearch(std::unordered_map<uint32_t, Search>::iterator it) {
+  if (it == searches_.end()) return;
+  pathSearches_ -= it->second.below ? 0 : 1;
+  searches_.erase(it);
+}
+
+// Lists the directory at (a step of the walk, whose level search holds: 0
+// is the drive's root) with the mask and attribute mask, and keeps the
+// search for rec.
+uint16_t DosFileSystemImpl::ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask,
+                                     Search&& search, SearchRec& rec) {
+  Fcb pattern;
+  if (attrMask == attr::VolumeId || !dosname::ParseMask(maskText, pattern))
+    return doserr::NoMoreFiles;
+  int err = 0;
+  const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
+  const std::shared_ptr<Listing> listing = Fresh(at, err, everything);
+  if (!listing) return DosErrorOf(err, doserr::PathNotFound);
+  Collect(at, *listing, pattern, attrMask, search.level == 0, search.items);
+  std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
+  if (search.items.empty()) return doserr::NoMoreFiles;
+  search.listing = listing;
+  search.drive = walkDrive_, search.dev = at.dev, search.ino = at.ino;
+  return StoreSearch(std::move(search), rec);
+}
+
 uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMask,
                                       SearchRec& rec) {
-  searches_.erase(rec.handle);  // a search record holds one search
+  EndSearch(searches_.find(rec.handle));  // a search record holds one search
   rec.handle = 0;
   std::string_view dirText, maskText;
   SplitMask(pathMask, dirText, maskText);
@@ -140,30 +173,57 @@ uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMas
   if (Parse(dirText, drive, parts) != 0) return doserr::PathNotFound;
   DirAt* at = nullptr;
   if (const uint16_t err = Walk(*drive, parts, parts.size(), at)) return err;
-  Fcb pattern;
-  if (attrMask == attr::VolumeId || !dosname::ParseMask(maskText, pattern))
-    return doserr::NoMoreFiles;
-  int err = 0;
-  const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
-  const std::shared_ptr<Listing> listing = Fresh(*at, err, everything);
-  if (!listing) return DosErrorOf(err, doserr::PathNotFound);
   Search search;
-  Collect(*at, *listing, pattern, attrMask, parts.empty(), search.items);
-  std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
-  if (search.items.empty()) return doserr::NoMoreFiles;
-  return StoreSearch(std::move(search), rec);
+  search.level = parts.size();
+  return ListInto(*at, maskText, attrMask, std::move(search), rec);
 }
 
+// The parent's directory is the step of the kept walk it was listed from;
+// the walk is cut back to it (a scan has finished what lay below) and goes
+// one step down.  The directories are reached by their descriptors, so the
+// cost does not grow with the depth.
+uint16_t DosFileSystemImpl::FindFirstBelow(const SearchRec& parent, std::string_view subdir,
+                                           std::string_view mask, uint8_t attrMask,
+                                           SearchRec& rec) {
+  const auto it = searches_.find(parent.handle);
+  if (it == searches_.end()) return doserr::PathNotFound;
+  const Search& up = it->second;
+  const size_t level = up.level;
+  Drive* drive = DriveOf(up.drive);
+  const bool onWalk = drive != nullptr && walkDrive_ == up.drive && level < walk_.size() &&
+                      walk_[level]->at.dev == up.dev && walk_[level]->at.ino == up.ino;
+  EndSearch(searches_.find(rec.handle));  // rec may be parent itself
+  rec.handle = 0;
+  if (!onWalk || !CutWalk(level + 1)) return doserr::PathNotFound;
+  if (const uint16_t err = Descend(*drive, subdir)) return err;
+  Search search;
+  search.level = level + 1;
+  search.below = true;
+  return ListInto(walk_.back()->at, mask, attrMask, std::move(search), rec);
+}
+
+// An ended search is kept, without its entries, until FindNext says so:
+// a listing may still start below the directory it listed.
 uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
   const auto it = searches_.find(rec.handle);
   if (it == searches_.end()) return doserr::NoMoreFiles;
   Search& s = it->second;
+  if (s.next >= s.items.size()) {
+    EndSearch(it);
+    return doserr::NoMoreFiles;
+  }
   const Found& f = s.items[s.next++];
   rec.name = dosname::FcbToName(f.name);
+  if (f.item == Found::kDotItem) rec.hostName = rec.name;
+  else rec.hostName = s.listing->Host(f.item);
   rec.attr = f.attr;
   rec.size = f.Size();
   s.used = ++tick_;
-  if (s.next == s.items.size()) searches_.erase(it);
+  if (s.next == s.items.size()) {
+    std::vector<Found>().swap(s.items);
+    s.next = 0;
+    s.listing.reset();
+  }
   return doserr::Ok;
 }
 
@@ -183,7 +243,9 @@ uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
     return doserr::TooManyOpenFiles;
   }
   if (i == files.size()) files.emplace_back();
-  files[i] = {fd, mode};
+  files[i] = OpenFile{};
+  files[i].fd = fd;
+  files[i].mode = mode;
   handle = static_cast<uint16_t>(kFirstHandle + i);
   return doserr::Ok;
 }
@@ -244,6 +306,16 @@ void DosFileSystemImpl::GiveNewName(const NewName& target) {
   map.Claim(target.name, target.spelled, hasher(target.spelled));
 }
 
+// Makes a new file under the name as spelled, never over an entry of that
+// host name: 80 when one is there.
+uint16_t DosFileSystemImpl::CreateAt(const NewName& target, uint16_t& handle) {
+  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? doserr::FileExists : DosErrorOf(errno, 3);
+  GiveNewName(target);
+  return AddFile(fd, OpenMode::ReadWrite, handle);
+}
+
 uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
   NewName target;
   if (const uint16_t err = PlaceNewName(path, target)) return err;
@@ -251,11 +323,8 @@ uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
     const uint16_t replaced = Replace(*target.at, target.host, handle);
     if (replaced != doserr::FileNotFound) return replaced;  // else it went meanwhile
   }
-  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 3);
-  GiveNewName(target);
-  return AddFile(fd, OpenMode::ReadWrite, handle);
+  const uint16_t err = CreateAt(target, handle);
+  return err == doserr::FileExists ? doserr::AccessDenied : err;
 }
 
 // ---- The public face -----------------------------------------------------------
@@ -292,6 +361,11 @@ uint16_t DosFileSystem::FindFirst(std::string_view pathMask, uint8_t attrMask, S
   return Guarded([&] { return impl_->FindFirst(pathMask, attrMask, rec); });
 }
 
+uint16_t DosFileSystem::FindFirstBelow(const SearchRec& parent, std::string_view subdir,
+                                       std::string_view mask, uint8_t attrMask, SearchRec& rec) {
+  return Guarded([&] { return impl_->FindFirstBelow(parent, subdir, mask, attrMask, rec); });
+}
+
 uint16_t DosFileSystem::FindNext(SearchRec& rec) {
   return Guarded([&] { return impl_->FindNext(rec); });
 }
@@ -316,6 +390,10 @@ uint16_t DosFileSystem::Open(std::string_view path, OpenMode mode, uint16_t& han
 
 uint16_t DosFileSystem::Create(std::string_view path, uint16_t& handle) {
   return Guarded([&] { return impl_->Create(path, handle); });
+}
+
+uint16_t DosFileSystem::CreateNew(std::string_view path, uint16_t& handle) {
+  return Guarded([&] { return impl_->CreateNew(path, handle); });
 }
 
 uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done) {
@@ -365,6 +443,7 @@ uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int
 uint16_t DosFileSystem::Close(uint16_t handle) {
   OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
+  impl_->LetGo(*f);
   const int rc = close(f->fd);
   const int err = errno;
   f->fd = -1;
@@ -375,6 +454,24 @@ uint16_t DosFileSystem::Commit(uint16_t handle) {
   const OpenFile* f = impl_->FileOf(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   return fsync(f->fd) == 0 ? doserr::Ok : DosErrorOf(errno, doserr::AccessDenied);
+}
+
+uint16_t DosFileSystem::StillNamed(std::string_view path, uint16_t handle) {
+  return Guarded([&]() -> uint16_t {
+    const OpenFile* f = impl_->FileOf(handle);
+    if (f == nullptr) return doserr::InvalidHandle;
+    DirAt* at = nullptr;
+    std::string host;
+    return impl_->NamesFile(path, *f, at, host);
+  });
+}
+
+uint16_t DosFileSystem::HoldTemporary(std::string_view path, uint16_t handle) {
+  return Guarded([&] { return impl_->HoldTemporary(path, handle); });
+}
+
+uint16_t DosFileSystem::DropTemporary(uint16_t handle) {
+  return Guarded([&] { return impl_->DropTemporary(handle); });
 }
 
 uint16_t DosFileSystem::Rename(std::string_view from, std::string_view to, bool replace) {

@@ -17,6 +17,7 @@ namespace pc {
 // DOS error codes as the DOS services return them (0 = success).
 namespace doserr {
 constexpr uint16_t Ok = 0;
+constexpr uint16_t InvalidFunction = 1;
 constexpr uint16_t FileNotFound = 2;
 constexpr uint16_t PathNotFound = 3;
 constexpr uint16_t TooManyOpenFiles = 4;
@@ -28,7 +29,9 @@ constexpr uint16_t InvalidDrive = 15;
 constexpr uint16_t NotSameDevice = 17;
 constexpr uint16_t NoMoreFiles = 18;
 constexpr uint16_t SeekError = 25;
+constexpr uint16_t LockViolation = 33;
 constexpr uint16_t DiskFull = 39;
+constexpr uint16_t FileExists = 80;
 }  // namespace doserr
 
 // Attribute bits of a directory entry.
@@ -54,6 +57,7 @@ struct SearchRec {
   uint8_t attr = 0;     // attribute byte
   int64_t size = 0;     // apparent size in bytes; 0 for directories
   uint32_t handle = 0;  // internal: which open listing this record walks
+  std::string hostName = {};  // the entry's name on the host, for comparing names
 };
 
 // The open-file modes of DOS function 3Dh.
@@ -98,6 +102,19 @@ class DosFileSystem {
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
   uint16_t FindNext(SearchRec& rec);
 
+  // Find first in subdir, a subdirectory that the search of parent has
+  // just returned, with a wildcard mask ("*.*").  The directory is reached
+  // from the one parent lists, as the services hold it open, instead of
+  // through a full path: going down a tree of any depth this way costs the
+  // same at every level and holds a bounded number of host descriptors.
+  // The errors of FindFirst; 3 also when parent's search is no longer open
+  // or its directory was left since (a FindFirst by path in between may
+  // leave it; a scan lists its tree by this call alone).  A search ends
+  // when FindNext reports 18, so parent may already have returned its last
+  // entry.
+  uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
+                          uint8_t attrMask, SearchRec& rec);
+
   // Disk size and free space of a drive (0 = current) from statvfs.
   uint16_t DiskSpace(char drive, int64_t& total, int64_t& free) const;
 
@@ -108,6 +125,10 @@ class DosFileSystem {
   // or makes a new one with the host name spelled as given.
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
+  // Create New File (DOS function 5Bh): as Create, but 80 when the name is
+  // taken already (by a file, a directory or any other entry), which is
+  // then left exactly as it is.
+  uint16_t CreateNew(std::string_view path, uint16_t& handle);
   uint16_t Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done);
   uint16_t Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& done);
   uint16_t Seek(uint16_t handle, int64_t offset, SeekFrom from, int64_t& pos);
@@ -115,6 +136,24 @@ class DosFileSystem {
   // Commits a file's data to the disk (DOS function 68h): 0, or the error
   // (39 when the disk is full).
   uint16_t Commit(uint16_t handle);
+
+  // 0 when path still names the very file open at handle (the same device
+  // and inode), 5 when it names another entry or nothing.
+  uint16_t StillNamed(std::string_view path, uint16_t handle);
+
+  // Temporary files, which several programs may make in one directory.
+  // HoldTemporary takes the file open at handle as this program's temporary
+  // file path: it locks the file for as long as the handle is open (33 when
+  // another program holds it locked) and checks that path still names it
+  // (5 when not: someone moved it meanwhile).  A file that nobody holds
+  // locked is the leftover of a program that was killed.  1 tells that the
+  // file is held but its drive cannot lock files.  Until the handle is
+  // closed, the file is removed should the program end (by a signal it
+  // handles too), as long as path still names it.
+  uint16_t HoldTemporary(std::string_view path, uint16_t handle);
+  // Removes a held temporary file, only while its name still means that
+  // very file, and closes the handle (any handle, held or not).
+  uint16_t DropTemporary(uint16_t handle);
 
   // Renames a file within its drive (DOS function 56h).  With replace, an
   // existing regular file of the new name is replaced in one step, so the

@@ -59,16 +59,16 @@ struct Drive {
   std::vector<std::string> cwd;   // current directory, DOS components
 };
 
-// A directory reached by a walk from a drive's root.
+// A directory reached by a walk from a drive's root.  A step of the walk
+// may have let go of its descriptor (fd -1), see DosFileSystemImpl::walk_.
 struct DirAt {
   Fd fd;
   uint64_t dev = 0, ino = 0;
   bool foreign = false;  // in another mount than the drive's root
-  std::string hostPath;
 };
 
-// One directory of the walk kept open from the last resolved path: the
-// drive's root, then each directory below it, with the DOS names of its
+// One directory of the walk kept from the last resolved path: the drive's
+// root, then each directory below it, with the DOS names of its
 // subdirectories once a listing told them.
 struct WalkStep {
   dosname::Fcb name{};  // its DOS name in the directory above
@@ -77,23 +77,40 @@ struct WalkStep {
   std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
 };
 
-// One entry a search will return (in 20 bytes: a search can hold many).
+// One entry a search will return (in 24 bytes: a search can hold many),
+// with the listing's item that holds its host name (kDotItem for "." and
+// "..", whose host names are their DOS names).
 struct Found {
+  static constexpr uint32_t kDotItem = UINT32_MAX;
   dosname::Fcb name;
   uint8_t attr;
   uint32_t sizeLow, sizeHigh;
+  uint32_t item = kDotItem;
   int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
 };
 
+// An open search, and the directory it lists: the step of the walk
+// (level 0 is the drive's root) and the directory's identity, so that a
+// listing below it can start from the walk without resolving a path.
 struct Search {
+  std::shared_ptr<const Listing> listing;  // where the host names lie
   std::vector<Found> items;
   size_t next = 0;
   uint64_t used = 0;
+  char drive = 0;
+  size_t level = 0;
+  uint64_t dev = 0, ino = 0;
+  bool below = false;  // started by FindFirstBelow, see StoreSearch
 };
 
 struct OpenFile {
   int fd = -1;
   OpenMode mode = OpenMode::Read;
+  // A held temporary file (see HoldTemporary): its directory, open while it
+  // is held, its host name there and its identity.
+  int heldDir = -1;
+  std::string heldName;
+  uint64_t dev = 0, ino = 0;
 };
 
 // Where a file that is to get a DOS name (by Create or Rename) goes: its
@@ -125,16 +142,25 @@ class DosFileSystemImpl {
   NameMap& MapOf(const DirAt& at);
 
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
+  uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
+                          uint8_t attrMask, SearchRec& rec);
   uint16_t FindNext(SearchRec& rec);
   uint16_t Delete(std::string_view path);
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
+  uint16_t CreateNew(std::string_view path, uint16_t& handle);
+  uint16_t CreateAt(const NewName& target, uint16_t& handle);
+  uint16_t NamesFile(std::string_view path, const OpenFile& file, DirAt*& at, std::string& host);
+  uint16_t HoldTemporary(std::string_view path, uint16_t handle);
+  uint16_t DropTemporary(uint16_t handle);
+  void LetGo(OpenFile& file);
   uint16_t Rename(std::string_view from, std::string_view to, bool replace);
   uint16_t PlaceNewName(std::string_view path, NewName& out);
   void GiveNewName(const NewName& target);
   OpenFile* FileOf(uint16_t handle);
   uint16_t AddFile(int fd, OpenMode mode, uint16_t& handle);
   std::string HostPathOf(std::string_view path);
+  std::string HostDirOf(const DirAt& at) const;
   std::string DosPathOfHost(const std::string& hostPath, bool dirOnly);
   uint16_t ProgramHostPath(std::string_view path, std::string& hostPath);
 
@@ -151,6 +177,12 @@ class DosFileSystemImpl {
   void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
   bool StepStillThere(size_t level);
   uint16_t Descend(const Drive& drive, std::string_view dosName);
+  void PushStep(std::unique_ptr<WalkStep> step);
+  bool CutWalk(size_t size);
+  bool ReopenUpward(size_t level);
+  bool ReopenFromRoot(size_t level);
+  uint16_t ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask, Search&& search,
+                    SearchRec& rec);
   void NoteSubdirs(const DirAt& at, const Listing& listing);
   void CompressOldMaps();
   std::shared_ptr<Listing> Cached(const DirAt& at);
@@ -158,6 +190,7 @@ class DosFileSystemImpl {
   void Collect(const DirAt& at, const Listing& listing, const dosname::Fcb& pattern,
                uint8_t attrMask, bool root, std::vector<Found>& out);
   uint16_t StoreSearch(Search&& search, SearchRec& rec);
+  void EndSearch(std::unordered_map<uint32_t, Search>::iterator it);
   uint16_t Replace(const DirAt& at, const std::string& host, uint16_t& handle);
   bool HostToDos(const Drive& drive, const std::vector<std::string>& comps, size_t from,
                  bool dirOnly, std::string& out);
@@ -171,8 +204,13 @@ class DosFileSystemImpl {
   std::unordered_map<std::pair<uint64_t, uint64_t>, std::unique_ptr<NameMap>, KeyHash> maps_;
   std::vector<std::shared_ptr<Listing>> recent_;  // newest first
   char walkDrive_ = 0;
-  std::vector<std::unique_ptr<WalkStep>> walk_;   // the open walk, root first
+  // The kept walk, root first.  Its descriptors stay few however deep it
+  // goes: the root's and those of the steps from openFrom_ to the last one
+  // (kWalkDescriptors at most); the steps between have let go of theirs.
+  std::vector<std::unique_ptr<WalkStep>> walk_;
+  size_t openFrom_ = 1;
   std::unordered_map<uint32_t, Search> searches_;
+  size_t pathSearches_ = 0;  // searches started by FindFirst
   uint32_t nextSearch_ = 1;
   uint64_t tick_ = 0;
   size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them

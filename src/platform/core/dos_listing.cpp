@@ -278,23 +278,25 @@ uint32_t& AliasCounters::Of(const dosname::AliasStem& stem) {
   return slots_[i].next;
 }
 
-// Gives a host name seen for the first time its DOS name in the map: its
-// own when that is a free valid 8.3 name, else the first free alias of its
-// family.  False when no alias is left for it.
-bool NameNew(const Listing& listing, size_t i, int dirFd, NameMap& map, AliasCounters& counters,
-             Fcb& out) {
-  const bool exe = ExeRule(dirFd, listing, i);
+// Gives a host name seen for the first time its own 8.3 name when that is
+// valid and free.
+bool NameOwn(const Listing& listing, size_t i, bool exe, NameMap& map, Fcb& out) {
   const std::string_view host = listing.Host(i);
-  if (dosname::NaturalName(host, exe, out) && !map.Taken(out)) {
-    map.GiveNatural(out, host, exe);
-    return true;
-  }
-  const dosname::AliasStem stem = dosname::MakeStem(host, exe);
+  if (!dosname::NaturalName(host, exe, out) || map.Taken(out)) return false;
+  map.GiveNatural(out, host, exe);
+  return true;
+}
+
+// Gives a host name seen for the first time the first free alias of its
+// family.  False when no alias is left for it.
+bool NameAlias(const Listing& listing, size_t i, bool exe, NameMap& map, AliasCounters& counters,
+               Fcb& out) {
+  const dosname::AliasStem stem = dosname::MakeStem(listing.Host(i), exe);
   uint32_t& n = counters.Of(stem);
   for (n = std::max<uint32_t>(n, 1); n <= NameMap::kMaxAlias; ++n) {
     if (!dosname::AliasName(stem, n, out)) return false;
     if (!map.Taken(out)) {
-      map.GiveAlias(out, n, exe, host, listing.hashes[i]);
+      map.GiveAlias(out, n, exe, listing.Host(i), listing.hashes[i]);
       ++n;
       return true;
     }
@@ -408,12 +410,22 @@ NameDigest DigestOf(const Listing& listing, int dirFd, const dosname::NameHasher
   return d;
 }
 
-// Names the entries that the map does not know yet.
+// Names the entries that the map does not know yet: first every free valid
+// 8.3 name goes to its own host name, in listing order (of two that differ
+// only in case the first keeps it), then the others get aliases, so that no
+// alias takes a name a later entry of the listing holds as its own.
 void NameFresh(Listing& listing, NameMap& map, int dirFd) {
+  std::vector<bool> exe(listing.items.size());
+  for (size_t i = 0; i < listing.items.size(); ++i) {
+    Fcb& name = listing.dosNames[i];
+    if (name[0] != 0) continue;
+    exe[i] = ExeRule(dirFd, listing, i);
+    if (!NameOwn(listing, i, exe[i], map, name)) name[0] = 0;
+  }
   AliasCounters counters;
   for (size_t i = 0; i < listing.items.size(); ++i) {
     Fcb& name = listing.dosNames[i];
-    if (name[0] == 0 && !NameNew(listing, i, dirFd, map, counters, name))
+    if (name[0] == 0 && !NameAlias(listing, i, exe[i], map, counters, name))
       name = Fcb{};  // no alias left: the entry is not shown
   }
 }

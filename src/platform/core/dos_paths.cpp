@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/core/dos_impl.h"
+#include "platform/core/ending.h"
 
 namespace pc {
 
@@ -22,6 +23,18 @@ namespace {
 // directory many times); the walk keeps what descending needs.
 constexpr size_t kRecentListings = 4;
 constexpr size_t kRecentBytes = 4u << 20;
+
+// The most descriptors the kept walk holds, its root's included: a tree
+// deeper than the process may open files is walked all the same.
+constexpr size_t kWalkDescriptors = 64;
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// True when fd is open at the directory the step was opened at.
+bool SameDirectory(int fd, const DirAt& at) {
+  HostId id;
+  return fd >= 0 && IdOf(fd, "", id) && S_ISDIR(id.mode) && id.dev == at.dev && id.ino == at.ino;
+}
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -137,8 +150,12 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
 
 DosFileSystemImpl::~DosFileSystemImpl() {
   for (const Drive& d : drives) close(d.fd);
-  for (const OpenFile& f : files) {
-    if (f.fd >= 0) close(f.fd);
+  for (OpenFile& f : files) {
+    if (f.fd < 0) continue;
+    // A temporary file still held: the program ends without it.
+    if (f.heldDir >= 0) RemoveIfSameFile(f.heldDir, f.heldName.c_str(), f.dev, f.ino);
+    LetGo(f);
+    close(f.fd);
   }
 }
 
@@ -218,7 +235,7 @@ uint16_t DosFileSystemImpl::OpenRoot(const Drive& drive, DirAt& at) {
   HostId id;
   if (at.fd.Get() < 0 || !IdOf(at.fd.Get(), "", id)) return DosErrorOf(errno, 3);
   if (id.nlink == 0) return doserr::PathNotFound;  // removed while we held it
-  at.dev = id.dev, at.ino = id.ino, at.foreign = false, at.hostPath = drive.root;
+  at.dev = id.dev, at.ino = id.ino, at.foreign = false;
   return doserr::Ok;
 }
 
@@ -229,6 +246,65 @@ bool DosFileSystemImpl::StepStillThere(size_t level) {
   HostId id;
   return IdOf(walk_[level - 1]->at.fd.Get(), s.host.c_str(), id) && S_ISDIR(id.mode) &&
          id.dev == s.at.dev && id.ino == s.at.ino;
+}
+
+// Adds a step at the end of the walk; past kWalkDescriptors the step
+// nearest the root that holds one lets go of its descriptor.
+void DosFileSystemImpl::PushStep(std::unique_ptr<WalkStep> step) {
+  walk_.push_back(std::move(step));
+  while (1 + walk_.size() - openFrom_ > kWalkDescriptors) walk_[openFrom_++]->at.fd = Fd();
+}
+
+// Gives the step at level its descriptor back by climbing ".." from the
+// nearest step below that holds one, each directory met checked to be the
+// step it stands for.  The steps climbed through lie below level and go
+// when the walk is cut there; each lets go of its descriptor as soon as
+// its parent's is open.
+bool DosFileSystemImpl::ReopenUpward(size_t level) {
+  if (openFrom_ >= walk_.size()) return false;
+  for (size_t i = openFrom_; i-- > level;) {
+    Fd up(openat(walk_[i + 1]->at.fd.Get(), "..", kDirFlags));
+    if (!SameDirectory(up.Get(), walk_[i]->at)) return false;  // moved away meanwhile
+    walk_[i]->at.fd = std::move(up);
+    walk_[i + 1]->at.fd = Fd();
+  }
+  return true;
+}
+
+// Gives the step at level its descriptor back by opening the host names
+// of the steps from the root down, each checked to be the same directory,
+// never following a link; the steps between keep none.
+bool DosFileSystemImpl::ReopenFromRoot(size_t level) {
+  Fd at(openat(walk_[0]->at.fd.Get(), ".", kDirFlags));
+  for (size_t i = 1; i <= level && at.Get() >= 0; ++i) {
+    Fd next(openat(at.Get(), walk_[i]->host.c_str(), kDirFlags | O_NOFOLLOW));
+    if (!SameDirectory(next.Get(), walk_[i]->at)) return false;
+    at = std::move(next);
+  }
+  if (at.Get() < 0) return false;
+  walk_[level]->at.fd = std::move(at);
+  return true;
+}
+
+// Cuts the walk to its first size steps (at least the root).  When the
+// last of them had let go of its descriptor it gets it back, up from the
+// steps below (one "..", checked, for each step cut) or else down from the
+// root.  False when that directory cannot be reached any more: the walk
+// is then cut to the root.
+bool DosFileSystemImpl::CutWalk(size_t size) {
+  const size_t top = size - 1;
+  if (top >= 1 && walk_[top]->at.fd.Get() < 0) {
+    if (!ReopenUpward(top) && !ReopenFromRoot(top)) {
+      walk_.resize(1);
+      openFrom_ = 1;
+      return false;
+    }
+    for (size_t i = top + 1; i < walk_.size(); ++i) walk_[i]->at.fd = Fd();
+    openFrom_ = top;
+  }
+  walk_.resize(size);
+  if (top == 0) openFrom_ = 1;
+  return true;
 }
 
 // Opens the subdirectory dosName of the last directory of the walk and
@@ -246,26 +322,25 @@ uint16_t DosFileSystemImpl::Descend(const Drive& drive, std::string_view dosName
   } else if (const uint16_t err = Lookup(top.at, dosName, step->host)) {
     return err == doserr::FileNotFound ? doserr::PathNotFound : err;
   }
-  Fd next(openat(top.at.fd.Get(), step->host.c_str(),
-                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  Fd next(openat(top.at.fd.Get(), step->host.c_str(), kDirFlags | O_NOFOLLOW));
   HostId id;
   if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return DosErrorOf(errno, 3);
   step->at.fd = std::move(next);
   step->at.dev = id.dev, step->at.ino = id.ino;
   step->at.foreign = OtherMount(id, drive.id);
-  if (!top.at.hostPath.empty()) step->at.hostPath = JoinHost(top.at.hostPath, step->host);
-  walk_.push_back(std::move(step));
+  PushStep(std::move(step));
   return doserr::Ok;
 }
 
 // Opens the directory named by the first count components.  The walk of
-// the last call is kept open: the part of it that the path shares (and that
-// is still where it was) is used again, so a scan going down a tree opens
-// each directory once.
+// the last call is kept: the part of it that the path shares (and that is
+// still where it was, and still open) is used again, so that going down a
+// tree opens each directory once.
 uint16_t DosFileSystemImpl::Walk(const Drive& drive, const std::vector<std::string>& parts,
                                  size_t count, DirAt*& at) {
   if (walkDrive_ != drive.letter || walk_.empty()) {
     walk_.clear();
+    openFrom_ = 1;
     auto root = std::make_unique<WalkStep>();
     if (const uint16_t err = OpenRoot(drive, root->at)) return err;
     walk_.push_back(std::move(root));
@@ -274,9 +349,9 @@ uint16_t DosFileSystemImpl::Walk(const Drive& drive, const std::vector<std::stri
   size_t keep = 1;
   for (Fcb name; keep < walk_.size() && keep <= count; ++keep) {
     if (!dosname::ParseDosName(parts[keep - 1], name) || name != walk_[keep]->name) break;
-    if (!StepStillThere(keep)) break;
+    if (walk_[keep]->at.fd.Get() < 0 || !StepStillThere(keep)) break;
   }
-  if (keep <= count) walk_.resize(keep);  // parted from the kept walk before the end
+  if (keep <= count) CutWalk(keep);  // parted from the kept walk before the end
   for (size_t i = walk_.size() - 1; i < count; ++i) {
     if (const uint16_t err = Descend(drive, parts[i])) return err;
   }
@@ -287,9 +362,9 @@ uint16_t DosFileSystemImpl::Walk(const Drive& drive, const std::vector<std::stri
 // Keeps the DOS and host names of a directory's subdirectories with its
 // step of the walk, for descending into them without reading it again.
 void DosFileSystemImpl::NoteSubdirs(const DirAt& at, const Listing& listing) {
-  const auto it = std::find_if(walk_.begin(), walk_.end(),
+  const auto it = std::find_if(walk_.rbegin(), walk_.rend(),  // nearly always the last
                                [&](const std::unique_ptr<WalkStep>& s) { return &s->at == &at; });
-  if (it == walk_.end()) return;
+  if (it == walk_.rend()) return;
   WalkStep& step = **it;
   step.subdirs.clear();
   for (size_t i = 0; i < listing.items.size(); ++i) {
@@ -416,8 +491,23 @@ std::string DosFileSystemImpl::HostPathOf(std::string_view path) {
   DirAt* at = nullptr;
   std::string host;
   struct stat st;
-  if (ResolveEntry(*drive, parts, at, host, st) != 0 || at->hostPath.empty()) return {};
-  return JoinHost(at->hostPath, host);
+  if (ResolveEntry(*drive, parts, at, host, st) != 0) return {};
+  const std::string dir = HostDirOf(*at);
+  return dir.empty() ? dir : JoinHost(dir, host);
+}
+
+// The host path of a directory of the walk: its drive's root and the host
+// names of the steps down to it; empty when the root's host path is not
+// known.
+std::string DosFileSystemImpl::HostDirOf(const DirAt& at) const {
+  const auto it = std::find_if(walk_.rbegin(), walk_.rend(),
+                               [&](const std::unique_ptr<WalkStep>& s) { return &s->at == &at; });
+  const Drive* drive = nullptr;
+  for (const Drive& d : drives) drive = d.letter == walkDrive_ ? &d : drive;
+  if (it == walk_.rend() || drive == nullptr || drive->root.empty()) return {};
+  std::string path = drive->root;
+  for (auto step = walk_.begin() + 1; step != it.base(); ++step) path = JoinHost(path, (*step)->host);
+  return path;
 }
 
 // Resolves a DOS path to an existing entry other than a drive's root: its
@@ -438,8 +528,9 @@ uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& 
   if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) return doserr::AccessDenied;
   if (faccessat(at->fd.Get(), host.c_str(), X_OK, AT_EACCESS) != 0) return doserr::AccessDenied;
-  if (at->hostPath.empty()) return doserr::PathNotFound;  // a drive whose host path is unknown
-  hostPath = JoinHost(at->hostPath, host);
+  const std::string dir = HostDirOf(*at);
+  if (dir.empty()) return doserr::PathNotFound;  // a drive whose host path is unknown
+  hostPath = JoinHost(dir, host);
   return doserr::Ok;
 }
 

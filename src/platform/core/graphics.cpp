@@ -20,6 +20,26 @@ constexpr double kPi = 3.14159265358979323846;
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
+// One pixel of a text: in the picture only, not in its shapes.
+void PutTextPixel(Framebuffer& fb, int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return;
+  fb.pixels[static_cast<size_t>(y) * fb.width + x] = colour & 15;
+}
+
+// A line's pixels, Bresenham, both end points included.
+void Line(Framebuffer& fb, int x1, int y1, int x2, int y2, uint8_t colour) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    PutPixel(fb, x1, y1, colour);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x1 += sx; }
+    if (e2 <= dx) { err += dx; y1 += sy; }
+  }
+}
+
 // The point of the ellipse at a parametric angle in degrees.
 void ArcPoint(int cx, int cy, int rx, int ry, double deg, int& x, int& y) {
   const double a = deg * kPi / 180.0;
@@ -78,25 +98,19 @@ Framebuffer MakeFramebuffer(int width, int height, int aspect) {
   fb.height = height;
   fb.aspect = aspect;
   fb.pixels.assign(static_cast<size_t>(width) * height, 0);
+  fb.shapes = fb.pixels;
   return fb;
 }
 
 void PutPixel(Framebuffer& fb, int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return;
-  fb.pixels[static_cast<size_t>(y) * fb.width + x] = colour & 15;
+  const size_t at = static_cast<size_t>(y) * fb.width + x;
+  fb.pixels[at] = fb.shapes[at] = colour & 15;
 }
 
 void DrawLine(Framebuffer& fb, int x1, int y1, int x2, int y2, uint8_t colour) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    PutPixel(fb, x1, y1, colour);
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x1 += sx; }
-    if (e2 <= dx) { err += dx; y1 += sy; }
-  }
+  Line(fb, x1, y1, x2, y2, colour);
+  fb.lines.push_back(LineRun{x1, y1, x2, y2, static_cast<uint8_t>(colour & 15)});
 }
 
 void DrawText(Framebuffer& fb, int x, int y, std::string_view text, uint8_t colour) {
@@ -106,9 +120,10 @@ void DrawText(Framebuffer& fb, int x, int y, std::string_view text, uint8_t colo
     if (left >= fb.width) break;
     for (int row = 0; row < 8; ++row)
       for (int col = 0; col < 8; ++col)
-        if (glyph[row] & (0x80 >> col)) PutPixel(fb, left + col, y + row, colour);
+        if (glyph[row] & (0x80 >> col)) PutTextPixel(fb, left + col, y + row, colour);
   }
-  fb.texts.push_back(TextRun{x, y, static_cast<uint8_t>(colour & 15), std::string(text)});
+  fb.texts.push_back(
+      TextRun{x, y, static_cast<uint8_t>(colour & 15), std::string(text), fb.lines.size()});
 }
 
 void DrawPieSlice(Framebuffer& fb, int cx, int cy, int startDeg, int endDeg, int radius,
@@ -124,15 +139,15 @@ void DrawPieSlice(Framebuffer& fb, int cx, int cy, int startDeg, int endDeg, int
   const int steps = std::max(1, static_cast<int>(std::ceil(arc * kPi / 180.0 * rx)));
   int px = 0, py = 0;
   ArcPoint(cx, cy, rx, ry, start, px, py);
-  DrawLine(fb, cx, cy, px, py, style.outline);
+  Line(fb, cx, cy, px, py, style.outline);
   for (int i = 1; i <= steps; ++i) {
     int x = 0, y = 0;
     ArcPoint(cx, cy, rx, ry, start + arc * i / steps, x, y);
-    DrawLine(fb, px, py, x, y, style.outline);
+    Line(fb, px, py, x, y, style.outline);
     px = x;
     py = y;
   }
-  DrawLine(fb, cx, cy, px, py, style.outline);
+  Line(fb, cx, cy, px, py, style.outline);
 }
 
 }  // namespace pc

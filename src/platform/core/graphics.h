@@ -34,14 +34,28 @@ struct TextRun {
   int x = 0, y = 0;  // top left corner
   uint8_t colour = 15;
   std::string text;  // code page 437
+  size_t linesBefore = 0;  // how many lines had been drawn (Framebuffer::lines)
+};
+
+// A straight line drawn on the framebuffer, remembered so that displays on
+// a coarser grid can find the frames the lines make.
+struct LineRun {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  uint8_t colour = 15;
+  bool operator==(const LineRun&) const = default;
 };
 
 // A 4-bit framebuffer: one byte a pixel (0..15), rows from the top.
+// `pixels` is the picture as drawn; `shapes` is the same picture without
+// its texts, for displays that show the texts as characters or redraw them
+// at a scale of their own.
 struct Framebuffer {
   int width = 0, height = 0;
   int aspect = kVgaAspect;
   std::vector<uint8_t> pixels;
+  std::vector<uint8_t> shapes;
   std::vector<TextRun> texts;
+  std::vector<LineRun> lines;
 
   uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
@@ -53,6 +67,7 @@ Framebuffer MakeFramebuffer(int width, int height, int aspect);
 void PutPixel(Framebuffer& fb, int x, int y, uint8_t colour);
 
 // A straight line from (x1, y1) to (x2, y2), both end points included.
+// The line is remembered in fb.lines.
 void DrawLine(Framebuffer& fb, int x1, int y1, int x2, int y2, uint8_t colour);
 
 // Text in the 8x8 font with its top left corner at (x, y): set bits only,

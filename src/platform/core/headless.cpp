@@ -11,6 +11,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/graphics.h"
+#include "platform/core/halfblock.h"
 #include "platform/core/pngwrite.h"
 
 namespace pc {
@@ -84,16 +85,33 @@ class HeadlessBackend : public Backend {
     else AppendSnapshot(screen);
   }
 
-  // The framebuffer as <snap path>.N.png, N counting these from 0.
+  // The framebuffer as <snap path>.N.png, N counting these from 0, and
+  // beside it <snap path>.N.cells: the half-block cells an 80x25 terminal
+  // would show, as a text snapshot whose attributes take all 16
+  // background colours.
   void WriteFrameSnapshot(const Framebuffer& frame) {
     if (snapPath_.empty()) return;
-    const std::string path = snapPath_ + "." + std::to_string(frames_++) + ".png";
+    const std::string stem = snapPath_ + "." + std::to_string(frames_++);
     const std::string png = EncodePng(frame);
     std::string error;
-    if (png.empty() || !AppendToSnapFile(path, png, error, "wb")) {
+    if (png.empty() || !AppendToSnapFile(stem + ".png", png, error, "wb") ||
+        !AppendToSnapFile(stem + ".cells", FormatSnapshot(HalfBlockScreen(frame)), error, "wb")) {
       std::fprintf(stderr, "%s\n", png.empty() ? "cannot encode the picture" : error.c_str());
       std::exit(1);
     }
+  }
+
+  static Screen HalfBlockScreen(const Framebuffer& frame) {
+    const std::vector<BlockCell> cells = EncodeHalfBlocks(frame, kCols, kRows);
+    Screen screen;
+    for (int row = 1; row <= kRows; ++row) {
+      for (int col = 1; col <= kCols; ++col) {
+        const BlockCell& cell = cells[static_cast<size_t>(row - 1) * kCols + (col - 1)];
+        screen.Char(col, row) = UnicodeToCp437(cell.ch);
+        screen.Attr(col, row) = static_cast<uint8_t>(cell.bg << 4 | cell.fg);
+      }
+    }
+    return screen;
   }
 
   void AppendSnapshot(const Screen& screen) {

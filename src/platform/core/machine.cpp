@@ -148,19 +148,26 @@ void Delay(Machine& m, int ms) {
 
 void Refresh(Machine& m) { m.backend->Present(m.screen, m.cursor, IsMonoAdapter(m)); }
 
-void Exit(Machine& m, int code) {
-  m.backend->Shutdown(m.screen, IsMonoAdapter(m));
+namespace {
+
+[[noreturn]] void EndWithAccount(Machine& m, int code) {
   std::fflush(stdout);
   std::fflush(stderr);
+  WriteToStandardError(m.account.Text());
   std::exit(code);
+}
+
+}  // namespace
+
+void Exit(Machine& m, int code) {
+  m.backend->Shutdown(m.screen, IsMonoAdapter(m));
+  EndWithAccount(m, code);
 }
 
 void Exit(Machine& m, int code, std::string_view message) {
   m.backend->Shutdown(m.screen, IsMonoAdapter(m));
   m.backend->ErrorMessage(message);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::exit(code);
+  EndWithAccount(m, code);
 }
 
 }  // namespace pc

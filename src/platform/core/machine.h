@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/account.h"
 #include "platform/core/dos.h"
 
 namespace pc {
@@ -130,6 +131,7 @@ struct Machine {
   DosFileSystem dos;
   std::string pathVariable;         // PATH in DOS form
   std::unique_ptr<GraphState> graph;  // set while graphics is on
+  Account account;                  // for standard error at the end
 };
 
 // ---- Text driver (window, cursor, colours, output, line input) -----------
@@ -200,10 +202,12 @@ uint16_t PathProgramHostPath(DosFileSystem& dos, std::string_view program, char 
 uint16_t ExecAlongPath(Machine& m, std::string_view program, std::string_view commandLine,
                        char guarded);
 // Ends the program: the backend restores the terminal (or appends the last
-// snapshot), then the process exits with the code.
+// snapshot), the account goes to standard error, then the process exits
+// with the code.
 [[noreturn]] void Exit(Machine& m, int code);
-// Ends the program as Exit does, then tells the message that ended it on
-// standard error, where it stays after the terminal is given back.
+// Ends the program as Exit does, telling the message that ended it on
+// standard error before the account, where both stay after the terminal is
+// given back.
 [[noreturn]] void Exit(Machine& m, int code, std::string_view message);
 
 // ---- Start-up -------------------------------------------------------------

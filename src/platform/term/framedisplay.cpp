@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/term/halfblock.h"
+#include "platform/core/halfblock.h"
 #include "platform/term/kitty.h"
 #include "platform/term/look.h"
 #include "platform/term/sixel.h"
@@ -41,7 +41,8 @@ int TerminalColour(int vga, int colours) {
 
 }  // namespace
 
-FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight) {
+FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight,
+                          int wholeWidth) {
   FramePlacement p;
   if (lines < 2 || cols < 1) return p;
   if (pixelWidth <= 0 || pixelHeight <= 0) {  // not told: a common cell of 8x16
@@ -51,6 +52,7 @@ FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight) 
   const int cellW = std::max(1, pixelWidth / cols), cellH = std::max(1, pixelHeight / lines);
   const int areaW = cols * cellW, areaH = (lines - 1) * cellH;
   p.width = std::min(areaW, areaH * 4 / 3);
+  if (wholeWidth > 0 && p.width >= wholeWidth) p.width = p.width / wholeWidth * wholeWidth;
   p.height = p.width * 3 / 4;
   p.cols = std::max(1, (p.width + cellW - 1) / cellW);
   p.rows = std::max(1, (p.height + cellH - 1) / cellH);
@@ -103,7 +105,7 @@ std::string FrameDisplay::Draw(int lines, int cols, int outFd,
     return {};
   }
   if (imageShown_ && lines == shownLines_ && cols == shownCols_) return {};
-  werase(stdscr);
+  DrawBlack(lines, cols, pairFor, colours);
   std::string out;
   if (imageShown_ && choice_.protocol == GraphicsProtocol::Kitty) out = KittyDelete();
   imageShown_ = true;
@@ -128,6 +130,20 @@ void FrameDisplay::DrawHalfBlocks(int lines, int cols,
   }
 }
 
+// Black cells all over, so that no terminal background shows around an
+// image (xterm's is white).
+void FrameDisplay::DrawBlack(int lines, int cols, const std::function<short(int, int)>& pairFor,
+                             int colours) {
+  const int black = TerminalColour(0, colours);
+  short pair = pairFor(black, black);
+  if (pair < 0) pair = 0;
+  const wchar_t blank[2] = {L' ', 0};
+  cchar_t cch;
+  setcchar(&cch, blank, A_NORMAL, pair, nullptr);
+  for (int r = 0; r < lines; ++r)
+    for (int c = 0; c < cols; ++c) mvwadd_wch(stdscr, r, c, &cch);
+}
+
 // The picture as an image placed in the middle of the terminal.
 std::string FrameDisplay::Image(int lines, int cols, int outFd) {
   int pw = choice_.pixelWidth, ph = choice_.pixelHeight;
@@ -136,11 +152,14 @@ std::string FrameDisplay::Image(int lines, int cols, int outFd) {
     pw = ws.ws_xpixel;
     ph = ws.ws_ypixel;
   }
-  const FramePlacement p = PlaceFrame(lines, cols, pw, ph);
+  // A sixel image is scaled here, so it gets whole multiples where they fit;
+  // the kitty terminal scales its image over the cells itself.
+  const bool sixel = choice_.protocol == GraphicsProtocol::Sixel;
+  const FramePlacement p = PlaceFrame(lines, cols, pw, ph, sixel ? frame_->width : 0);
   if (p.width <= 0) return {};
   const std::string moveTo =
       "\x1b[" + std::to_string(p.row + 1) + ";" + std::to_string(p.col + 1) + "H";
-  if (choice_.protocol == GraphicsProtocol::Sixel)
+  if (sixel)
     return moveTo + EncodeSixel(*frame_, p.width, p.height);
   return moveTo + EncodeKitty(*frame_, p.cols, p.rows);
 }

@@ -23,13 +23,17 @@ struct FrameIo {
 
 // The picture fitted into the terminal: size and top left corner in pixels
 // and in cells.  Keeps the 4:3 shape of the monitor and leaves the last
-// text row free so that an image never scrolls the terminal.
+// text row free so that an image never scrolls the terminal.  With a
+// wholeWidth, a terminal that has the room gets the picture at a
+// whole-number multiple of that width (1:1, 2:1, ...) rather than just
+// fitted.
 struct FramePlacement {
   int width = 0, height = 0;  // pixels
   int col = 0, row = 0;       // 0-based cell of the top left corner
   int cols = 0, rows = 0;     // cells covered
 };
-FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight);
+FramePlacement PlaceFrame(int lines, int cols, int pixelWidth, int pixelHeight,
+                          int wholeWidth = 0);
 
 class FrameDisplay {
  public:
@@ -50,7 +54,7 @@ class FrameDisplay {
   std::string Set(const Framebuffer* frame);
   bool Active() const { return frame_ != nullptr; }
 
-  // Draws into curses' screen (blank for images, half-blocks otherwise) and
+  // Draws into curses' screen (black for images, half-blocks otherwise) and
   // returns the image bytes to send after curses has updated the terminal
   // (empty when the image is already shown at this size).  pairFor gives
   // the colour pair of two terminal colours; colours is the terminal's count.
@@ -60,6 +64,7 @@ class FrameDisplay {
  private:
   void DrawHalfBlocks(int lines, int cols, const std::function<short(int, int)>& pairFor,
                       int colours);
+  void DrawBlack(int lines, int cols, const std::function<short(int, int)>& pairFor, int colours);
   std::string Image(int lines, int cols, int outFd);
 
   const Framebuffer* frame_ = nullptr;

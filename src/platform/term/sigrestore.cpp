@@ -1,7 +1,9 @@
 // The signal handler that restores the terminal.  A handler can reach no
 // state but its own, so this file keeps one record of what to restore; the
 // handler uses async-signal-safe calls only (write, tcsetattr, sigaction,
-// sigprocmask, raise, _exit).
+// sigprocmask, raise, _exit, and fstatat and unlinkat for the file a save
+// leaves unfinished).  After the terminal it writes the program's published
+// account to standard error.
 #include "platform/term/sigrestore.h"
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <cstring>
 
 #include <unistd.h>
+
+#include "platform/core/account.h"
+#include "platform/core/ending.h"
 
 namespace pc {
 
@@ -47,17 +52,20 @@ bool IsFault(int sig) {
          std::end(kFaultSignals);
 }
 
-// Leaves screen mode, restores the modes and ends the process.
+// Removes the file a save was writing, leaves screen mode, restores the
+// modes and ends the process.
 void OnSignal(int sig) {
+  RemovePendingFile();
   const auto length = static_cast<size_t>(record.escapeLength);
   size_t done = 0;
-  while (done < length) {
+  while (record.fd >= 0 && done < length) {
     const ssize_t n = write(record.fd, record.escapes.data() + done, length - done);
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  tcsetattr(record.fd, TCSANOW, &record.saved);
-  if (IsFault(sig)) {
+  if (record.fd >= 0) tcsetattr(record.fd, TCSANOW, &record.saved);
+  WritePublishedAccount();
+  if (IsFault(sig) || record.fd < 0) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/core/scale.h"
+
 namespace pc {
 
 namespace {
@@ -12,18 +14,6 @@ namespace {
 int Append(char* data, int size, void* priv) {
   static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
   return 0;
-}
-
-// The picture's palette indices scaled to width x height, nearest pixel.
-std::vector<unsigned char> Scaled(const Framebuffer& fb, int width, int height) {
-  std::vector<unsigned char> out(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const int sy = static_cast<int>(static_cast<long>(y) * fb.height / height);
-    for (int x = 0; x < width; ++x)
-      out[static_cast<size_t>(y) * width + x] =
-          fb.At(static_cast<int>(static_cast<long>(x) * fb.width / width), sy);
-  }
-  return out;
 }
 
 }  // namespace
@@ -46,7 +36,7 @@ std::string EncodeSixel(const Framebuffer& fb, int width, int height) {
   }
   sixel_dither_set_palette(dither, palette);
   sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-  std::vector<unsigned char> pixels = Scaled(fb, width, height);
+  std::vector<unsigned char> pixels = ScalePicture(fb, width, height);
   const SIXELSTATUS status = sixel_encode(pixels.data(), width, height, 0, dither, output);
   sixel_dither_unref(dither);
   sixel_output_unref(output);

@@ -8,8 +8,9 @@
 
 namespace pc {
 
-// The DCS sixel sequence of the picture scaled (nearest pixel) to width x
-// height; empty when libsixel fails or the size is not positive.
+// The DCS sixel sequence of the picture scaled to width x height (see
+// ScalePicture: thin lines kept, texts redrawn when it shrinks); empty when
+// libsixel fails or the size is not positive.
 std::string EncodeSixel(const Framebuffer& fb, int width, int height);
 
 }  // namespace pc

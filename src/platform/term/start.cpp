@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/headless.h"
+#include "platform/term/sigrestore.h"
 
 namespace pc {
 
@@ -25,17 +26,7 @@ namespace {
 
 }  // namespace
 
-void AnswerInfoOption(int argc, char** argv, const ProgramInfo& info) {
-  if (argc < 2) return;
-  const std::string_view first = argv[1];
-  std::string_view text;
-  if (first == "--help") {
-    text = info.usage;
-  } else if (first == "--version") {
-    text = info.versionLine;
-  } else {
-    return;
-  }
+void PrintInfo(const ProgramInfo& info, std::string_view text) {
   // A closed or full standard output is a failure, never an empty success.
   errno = 0;
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -47,6 +38,20 @@ void AnswerInfoOption(int argc, char** argv, const ProgramInfo& info) {
     std::_Exit(1);
   }
   std::exit(0);
+}
+
+void RefuseCommandLine(const ProgramInfo& info, std::string_view message) {
+  std::fprintf(stderr, "%.*s: %.*s\n%.*s", static_cast<int>(info.name.size()), info.name.data(),
+               static_cast<int>(message.size()), message.data(),
+               static_cast<int>(info.usage.size()), info.usage.data());
+  std::exit(2);
+}
+
+void AnswerInfoOption(int argc, char** argv, const ProgramInfo& info) {
+  if (argc < 2) return;
+  const std::string_view first = argv[1];
+  if (first == "--help" || first == "-h") PrintInfo(info, info.usage);
+  if (first == "--version" || first == "-V") PrintInfo(info, info.versionLine);
 }
 
 void GuardStandardDescriptors() {
@@ -71,14 +76,19 @@ std::unique_ptr<Machine> StartMachine() {
     const std::string snap = snapSetting ? snapSetting : "";
     if (!snap.empty() && !CheckSnapFile(snap, error)) Refuse(error, 1);
     MachineConfig config = ConfigFromEnvironment(true);
+    ArmSignalRestore(-1, termios{});  // no terminal: only the clean-up a signal needs
     auto backend =
         MakeHeadlessBackend(std::move(steps), snap, GraphicsFromEnvironment(config.mono));
-    return std::make_unique<Machine>(config, std::move(backend));
+    auto machine = std::make_unique<Machine>(config, std::move(backend));
+    machine->account.Publish();
+    return machine;
   }
   bool hasColour = true;
   auto backend = MakeTerminalBackend(hasColour);
   MachineConfig config = ConfigFromEnvironment(hasColour);
-  return std::make_unique<Machine>(config, std::move(backend));
+  auto machine = std::make_unique<Machine>(config, std::move(backend));
+  machine->account.Publish();  // the signal path writes it too
+  return machine;
 }
 
 }  // namespace pc

@@ -16,11 +16,18 @@ struct ProgramInfo {
   std::string_view usage;        // the whole usage text
 };
 
-// When the first argument is "--help" or "--version" (no drive letter
-// begins with "--"), prints the usage text or the version line on standard
-// output and ends the process with exit code 0, or with a message on
-// standard error and exit code 1 when standard output does not take it.
-// Returns for every other command line; no terminal has been touched.
+// Prints text (the usage or the version line) on standard output and ends
+// the process with exit code 0, or with a message on standard error and
+// exit code 1 when standard output does not take it.
+[[noreturn]] void PrintInfo(const ProgramInfo& info, std::string_view text);
+
+// Ends the process with exit code 2: "NAME: message" and the usage text on
+// standard error.
+[[noreturn]] void RefuseCommandLine(const ProgramInfo& info, std::string_view message);
+
+// When the first argument is "--help"/"-h" or "--version"/"-V", prints the
+// usage text or the version line as PrintInfo does.  Returns for every
+// other command line; no terminal has been touched.
 void AnswerInfoOption(int argc, char** argv, const ProgramInfo& info);
 
 // Opens /dev/null onto each closed standard descriptor (0, 1, 2), so that

@@ -25,7 +25,8 @@ struct TerminalIo {
 };
 
 // The notice shown while the terminal is smaller than the PC screen.
-inline constexpr const char* kTooSmallNotice = "terminal too small: need 80x25";
+// How to leave comes first, so that a narrow terminal still shows it.
+inline constexpr const char* kTooSmallNotice = "Ctrl-C quits; terminal too small: need 80x25";
 
 // Takes the terminal over.  Returns nullptr, with the reason in error, when
 // curses cannot use it.  hasColour tells whether the terminal shows colours.

@@ -129,6 +129,55 @@ TEST(DosListing, NamesAliasesExeRuleAndCaseTwins) {
   EXPECT_EQ(Names(dos, "C:\\*.*"),
             (std::vector<std::string>{"LONGFI~1.HTM", "README", "CAF__~1.TXT", "NOTES", "README~1",
                                       "SHOW.EXE", "X~1.GZ"}));
+  // Each entry's host name beside its DOS name, also in a search by a
+  // wildcard and for "." and "..".
+  std::vector<std::string> hosts;
+  for (const auto& r : dostest::List(dos, "C:\\*.*")) hosts.push_back(r.hostName);
+  EXPECT_EQ(hosts, (std::vector<std::string>{"Long File Name.html", "README", "caf\xc3\xa9.txt",
+                                             "notes", "readme", "show", "x.tar.gz"}));
+  t.Dir("sub");
+  t.File("sub/a");
+  const auto sub = dostest::List(dos, "C:\\SUB\\*.*");
+  ASSERT_EQ(sub.size(), 3u);
+  EXPECT_EQ(sub[0].hostName, ".");
+  EXPECT_EQ(sub[1].hostName, "..");
+  EXPECT_EQ(sub[2].hostName, "a");
+  const auto one = dostest::List(dos, "C:\\README~1");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].hostName, "readme");
+}
+
+// A valid 8.3 host name is shown as itself even when a name listed before
+// it needs an alias of that spelling; an alias given earlier in the run
+// keeps its file all the same.
+TEST(DosListing, OwnValidNamesGoBeforeNewAliases) {
+  struct Case {
+    std::vector<std::string> hosts;  // in listing order
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"Long File Name.txt", "longfi~1.txt"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
+      {{" ", "~1"}, {"~2", "~1"}},
+      {{"Long File.txt", "longfi~1.txt", "longfi~2.txt"},
+       {"LONGFI~3.TXT", "LONGFI~1.TXT", "LONGFI~2.TXT"}},
+      {{"README", "readme"}, {"README", "README~1"}},
+  };
+  for (const Case& c : cases) {
+    TempTree t;
+    for (const std::string& h : c.hosts) t.File(h, h);
+    DosFileSystem dos(t.Root(), "");
+    ASSERT_EQ(Names(dos, "C:\\*.*"), c.names) << c.hosts[0];
+    for (size_t i = 0; i < c.hosts.size(); ++i)
+      EXPECT_EQ(dostest::ReadHost(dos.HostPathOf("C:\\" + c.names[i])), c.hosts[i]);
+  }
+  TempTree t;
+  t.File("Long File Name.txt", "long");
+  DosFileSystem dos(t.Root(), "");
+  EXPECT_EQ(Names(dos, "C:\\*.*"), (std::vector<std::string>{"LONGFI~1.TXT"}));
+  t.File("longfi~1.txt", "short");
+  EXPECT_EQ(Names(dos, "C:\\*.*"), (std::vector<std::string>{"LONGFI~1.TXT", "LONGFI~2.TXT"}));
+  EXPECT_EQ(dostest::ReadHost(dos.HostPathOf("C:\\LONGFI~1.TXT")), "long");
+  EXPECT_EQ(dostest::ReadHost(dos.HostPathOf("C:\\LONGFI~2.TXT")), "short");
 }
 
 TEST(DosListing, CollisionsPastNineStayUniqueAndValid) {

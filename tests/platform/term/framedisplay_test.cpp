@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "headless_harness.h"
+#include "platform/core/font8x8.h"
 #include "platform/core/pngwrite.h"
 #include "platform/term/framedisplay.h"
-#include "platform/term/halfblock.h"
+#include "platform/core/halfblock.h"
 #include "platform/term/kitty.h"
 #include "platform/term/sixel.h"
 #include "platform/term/termquery.h"
@@ -121,6 +122,81 @@ TEST(Sixel, ExactPaletteAndPixelsScaled) {
             << x << "," << y << " scale " << scale;
   }
   EXPECT_EQ(pc::EncodeSixel(fb, 0, 6), "");
+}
+
+TEST(Sixel, ShrunkItKeepsEveryFrameEdgeAndRedrawsTheTexts) {
+  // The chart's border and an inner frame of one-pixel lines, a filled area
+  // and a title, at xterm's 80x25 with its 6x13 font: 416x312 pixels.
+  pc::Framebuffer fb = pc::MakeFramebuffer(640, 480, pc::kVgaAspect);
+  auto rect = [&](int x0, int y0, int x1, int y1) {
+    pc::DrawLine(fb, x0, y0, x1, y0, 15);
+    pc::DrawLine(fb, x1, y0, x1, y1, 15);
+    pc::DrawLine(fb, x1, y1, x0, y1, 15);
+    pc::DrawLine(fb, x0, y1, x0, y0, 15);
+  };
+  rect(1, 1, 639, 479);
+  rect(470, 30, 620, 275);
+  for (int y = 300; y < 400; ++y) pc::DrawLine(fb, 100, y, 200, y, 4);
+  pc::DrawText(fb, 240, 15, "HI", 2);
+  pc::DrawText(fb, 480, 35, "\xDB" "A LONGER LIST ENTRY", 15);  // too long once shrunk: cut
+  pc::DrawText(fb, 480, 50, "\xDB" "A LONGER LIST ENTRY", 15);
+  pc::DrawText(fb, 475, 300, "HINT NEAR THE EDGE", 5);  // too long once shrunk: moves left
+  const int w = 416, h = 312;
+  const SixelImage img = DecodeSixel(pc::EncodeSixel(fb, w, h));
+  auto at = [&](int x, int y) { return img.px.count({x, y}) ? img.px.at({x, y}) : -1; };
+  // Every pixel painted, black included: no terminal background shows through.
+  EXPECT_EQ(img.px.size(), static_cast<size_t>(w) * h);
+  // The border's four edges and the inner frame's, whole, in the pixels
+  // whose areas hold them.
+  auto to = [](int v, int n, int size) { return ((v + 1) * n + size - 1) / size - 1; };
+  const int bx0 = to(1, w, 640), bx1 = to(639, w, 640), by0 = to(1, h, 480), by1 = to(479, h, 480);
+  const int ix0 = to(470, w, 640), ix1 = to(620, w, 640), iy0 = to(30, h, 480), iy1 = to(275, h, 480);
+  EXPECT_EQ(bx1, w - 1);
+  EXPECT_EQ(by1, h - 1);
+  for (int x = bx0; x <= bx1; ++x) EXPECT_TRUE(at(x, by0) == 15 && at(x, by1) == 15) << x;
+  for (int y = by0; y <= by1; ++y) EXPECT_TRUE(at(bx0, y) == 15 && at(bx1, y) == 15) << y;
+  for (int x = ix0; x <= ix1; ++x) EXPECT_TRUE(at(x, iy0) == 15 && at(x, iy1) == 15) << x;
+  for (int y = iy0; y <= iy1; ++y) EXPECT_TRUE(at(ix0, y) == 15 && at(ix1, y) == 15) << y;
+  EXPECT_EQ(at(100, 220), 4);
+  EXPECT_EQ(at(300, 150), 0);
+  // The title in the 8x8 font at 1:1 where it moved to, and no green elsewhere.
+  const int tx = 240 * w / 640, ty = 15 * h / 480;
+  int green = 0;
+  for (const auto& [p, c] : img.px) green += c == 2;
+  int want = 0;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 16; ++c) {
+      const bool set = pc::kFont8x8[static_cast<uint8_t>("HI"[c / 8])][r] & (0x80 >> (c % 8));
+      want += set;
+      EXPECT_EQ(at(tx + c, ty + r), set ? 2 : 0) << c << "," << r;
+    }
+  EXPECT_EQ(green, want);
+  // The hint ends as far from the edge as before, whole; the entries keep
+  // their column (the frame line under them aside) and are cut at the edge.
+  auto magenta = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = x0; x < x1; ++x) n += at(x, y) == 5;
+    return n;
+  };
+  const int hintEnd = w - (640 - (475 + 18 * 8)) * w / 640;
+  EXPECT_GT(magenta(hintEnd - 8, hintEnd), 0);
+  EXPECT_EQ(magenta(hintEnd, w), 0);
+  const int markX = 480 * w / 640, entryY = 50 * h / 480;
+  EXPECT_EQ(at(markX, entryY + 3), 15);  // the entry's mark where it was
+  for (int y = entryY; y < entryY + 8; ++y)
+    for (int x = ix0 + 1; x < markX; ++x) EXPECT_EQ(at(x, y), 0) << x << "," << y;
+}
+
+TEST(Sixel, WholeMultiplesRepeatEveryPixel) {
+  // Twice the size: each pixel a 2x2 block, texts and all.
+  pc::Framebuffer fb = pc::MakeFramebuffer(64, 48, pc::kVgaAspect);
+  pc::DrawLine(fb, 0, 47, 63, 0, 12);
+  pc::DrawText(fb, 3, 5, "A", 10);
+  const SixelImage img = DecodeSixel(pc::EncodeSixel(fb, 128, 96));
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 128; ++x)
+      ASSERT_EQ(img.px.count({x, y}) ? img.px.at({x, y}) : -1, fb.At(x / 2, y / 2)) << x << "," << y;
 }
 
 std::string Unbase64(const std::string& s) {
@@ -257,14 +333,19 @@ TEST(Placement, FourToThreeCentredAboveTheLastRow) {
   struct Case {
     int lines, cols, pw, ph;
     pc::FramePlacement want;
+    int whole = 0;
   };
   const Case cases[] = {
       {25, 80, 800, 500, {640, 480, 8, 0, 64, 24}},   // 10x20 cells
       {50, 200, 1600, 1000, {1306, 979, 18, 0, 164, 49}},
       {25, 80, 0, 0, {512, 384, 8, 0, 64, 24}},  // not told: 8x16 cells
+      // Whole multiples of a 640-pixel picture where they fit (sixel).
+      {50, 200, 1600, 1000, {1280, 960, 20, 0, 160, 48}, 640},
+      {25, 80, 800, 500, {640, 480, 8, 0, 64, 24}, 640},
+      {25, 80, 480, 325, {416, 312, 5, 0, 70, 24}, 640},  // xterm's 6x13 font: shrunk
   };
   for (const Case& c : cases) {
-    const pc::FramePlacement p = pc::PlaceFrame(c.lines, c.cols, c.pw, c.ph);
+    const pc::FramePlacement p = pc::PlaceFrame(c.lines, c.cols, c.pw, c.ph, c.whole);
     EXPECT_EQ(p.width, c.want.width);
     EXPECT_EQ(p.height, c.want.height);
     EXPECT_EQ(p.col, c.want.col);

@@ -204,7 +204,7 @@ TEST(TmuxResize, CentredThenNoticeThenBack) {
   EXPECT_EQ(pane.Cell(11, 4), "╔");  // (100 - 80) / 2 columns and (31 - 25) / 2 rows in
   EXPECT_EQ(pane.Cell(90, 27), "╝");
   pane.Resize(70, 20);
-  EXPECT_TRUE(pane.Shows("terminal too small: need 80x25"));
+  EXPECT_TRUE(pane.Shows("Ctrl-C quits; terminal too small: need 80x25"));
   pane.Key("Enter");  // typed blind: dropped
   pane.Key("Down");
   pane.Resize(80, 25);

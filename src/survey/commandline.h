@@ -1,0 +1,40 @@
+// The survey program's command line, read before the machine is built:
+// its options and the one argument that says what to survey.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace survey {
+
+struct CommandLine {
+  bool help = false, version = false, all = false;
+  bool quiet = false;      // CVSU_QUIET=1: no account on standard error
+  std::string target;      // the one argument that is no option; empty: none
+  std::string error;       // what is wrong; the usage follows it, exit code 2
+  std::string settingError;  // a bad CVSU_QUIET: exit code 2 without the usage
+};
+
+// Reads the arguments after the program name: "--help"/"-h",
+// "--version"/"-V" and "--all"/"-a" before or after the one argument that
+// is no option; "--" ends the options.  An unknown option or a second
+// argument is an error.  quietSetting is CVSU_QUIET: "1" quiet, unset or
+// empty not, any other value a setting error.
+CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* quietSetting);
+
+// Whether the argument names a drive: one letter, alone or followed by ":"
+// and anything after it ("a", "A:", "a:\games").
+bool IsDriveArgument(std::string_view arg);
+
+// What the one argument means when it names no drive: an existing directory
+// (links followed, as cd does), which becomes the current directory so that
+// it is surveyed as C:.  Otherwise the message that ends the program
+// ("no such directory: ARG", "not a directory: ARG").
+bool EnterDirectoryArgument(const std::string& arg, std::string& error);
+
+// The arguments the run takes from the command line: "--all" first when
+// asked for, then the drive when the argument names one.
+std::vector<std::string> RunArguments(const CommandLine& line);
+
+}  // namespace survey
