@@ -132,7 +132,7 @@ TEST(EndToEnd, OutputOnAFileStillDrawsOnTheTerminal) {
 // the summary, the second from a directory given on the command line); one
 // that ends with Esc writes it after the shell's screen is back.
 TEST(EndToEnd, AccountAfterEscAndAfterASignal) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Installed());
   testing_support::TempDir tree, out;
   tree.File("SUB/DIR/A.TXT", 10);
   const std::string errors = out.path() + "/errors.txt";
