@@ -13,6 +13,7 @@
 #include "platform/term/kitty.h"
 #include "platform/term/look.h"
 #include "platform/term/sixel.h"
+#include "platform/term/truecolour.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -100,7 +101,8 @@ std::string FrameDisplay::Set(const Framebuffer* frame) {
 std::string FrameDisplay::Draw(int lines, int cols, int outFd,
                                const std::function<short(int, int)>& pairFor, int colours) {
   if (!frame_) return {};
-  if (choice_.protocol == GraphicsProtocol::HalfBlocks) {
+  const bool halfBlocks = choice_.protocol == GraphicsProtocol::HalfBlocks;
+  if (halfBlocks && !trueColour_) {
     DrawHalfBlocks(lines, cols, pairFor, colours);
     return {};
   }
@@ -111,6 +113,8 @@ std::string FrameDisplay::Draw(int lines, int cols, int outFd,
   imageShown_ = true;
   shownLines_ = lines;
   shownCols_ = cols;
+  if (halfBlocks)
+    return TrueColourBlocks(EncodeHalfBlocks(*frame_, cols, lines), cols, lines, skipLastCell_);
   return out + Image(lines, cols, outFd);
 }
 

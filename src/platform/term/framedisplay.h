@@ -54,6 +54,14 @@ class FrameDisplay {
   std::string Set(const Framebuffer* frame);
   bool Active() const { return frame_ != nullptr; }
 
+  // Half-blocks in the exact palette, written past curses (on a terminal
+  // that takes 24-bit colour); skipLastCell: writing the terminal's bottom
+  // right cell would scroll it.
+  void UseTrueColour(bool on, bool skipLastCell) {
+    trueColour_ = on;
+    skipLastCell_ = skipLastCell;
+  }
+
   // Draws into curses' screen (black for images, half-blocks otherwise) and
   // returns the image bytes to send after curses has updated the terminal
   // (empty when the image is already shown at this size).  pairFor gives
@@ -73,6 +81,7 @@ class FrameDisplay {
   GraphicsChoice choice_;
   bool imageShown_ = false;
   int shownLines_ = -1, shownCols_ = -1;
+  bool trueColour_ = false, skipLastCell_ = false;
 };
 
 }  // namespace pc

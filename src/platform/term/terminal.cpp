@@ -456,6 +456,7 @@ std::string TerminalBackend::DrawFrame() {
   if (cursorVisibility_ != 0) curs_set(0);
   cursorVisibility_ = 0;
   leaveok(stdscr, TRUE);
+  frames_.UseTrueColour(io_.trueColour && !latest_.mono, lastCellScrolls_);
   return frames_.Draw(layout_.lines, layout_.cols, fileno(io_.out),
                       [this](int fg, int bg) { return PairFor(fg, bg); },
                       colourStarted_ ? COLORS : 0);

@@ -134,6 +134,24 @@ std::string TrueColourCells(const Screen& screen, const Screen* shown,
   return w.Take();
 }
 
+std::string TrueColourBlocks(const std::vector<BlockCell>& cells, int cols, int rows,
+                             bool skipLastCell) {
+  std::string out;
+  std::optional<Look> look;
+  for (int r = 0; r < rows; ++r) {
+    out += CursorTo(r, 0);
+    for (int c = 0; c < cols; ++c) {
+      if (skipLastCell && r == rows - 1 && c == cols - 1) break;
+      const BlockCell& cell = cells[static_cast<size_t>(r) * cols + c];
+      const Look next{kPalette[cell.fg & 0x0F], kPalette[cell.bg & 0x0F], false};
+      if (look != next) out += Sgr(look, next);
+      look = next;
+      AppendUtf8(out, cell.ch);
+    }
+  }
+  return out.empty() ? out : out + "\x1b[m";
+}
+
 std::string CursorTo(int row, int col) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/core/halfblock.h"
 #include "platform/core/machine.h"
 
 namespace pc {
@@ -27,6 +29,13 @@ struct TrueColourTerminal {
 // attributes are reset at the end.  Empty when nothing differs.
 std::string TrueColourCells(const Screen& screen, const Screen* shown,
                             const TrueColourTerminal& terminal);
+
+// The half-block picture (cols x rows cells, row-major, as EncodeHalfBlocks
+// gives it) over the whole terminal in the exact palette: every cell, row
+// by row, colour codes only where they change; the attributes are reset at
+// the end.  skipLastCell leaves the bottom right cell alone.
+std::string TrueColourBlocks(const std::vector<BlockCell>& cells, int cols, int rows,
+                             bool skipLastCell);
 
 // A cursor move to the 0-based terminal cell (row, col).
 std::string CursorTo(int row, int col);

@@ -171,6 +171,39 @@ TEST(TrueColour, AChangeSendsOnlyWhatChanged) {
   }
 }
 
+// The half-block chart over the whole terminal: every cell in its exact
+// colours, the bright backgrounds (8-15) too, which no text attribute
+// holds; the last cell left alone where writing it would scroll.
+TEST(TrueColour, HalfBlocksInTheExactPalette) {
+  std::vector<pc::BlockCell> cells(static_cast<size_t>(kLines) * kColumns);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    cells[i].fg = static_cast<uint8_t>(i % 16);
+    cells[i].bg = static_cast<uint8_t>(i / 16 % 16);
+    if (i % 7 == 0) cells[i].ch = U'%';
+  }
+  for (const bool skipLast : {false, true}) {
+    SCOPED_TRACE(skipLast);
+    const std::string bytes = pc::TrueColourBlocks(cells, kColumns, kLines, skipLast);
+    EXPECT_EQ(bytes.find("38;5;"), std::string::npos);
+    TerminalModel t;
+    t.Play(bytes);
+    for (int r = 0; r < kLines; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        const Cell& got = t.At(r, c);
+        if (skipLast && r == kLines - 1 && c == kColumns - 1) {
+          EXPECT_EQ(got.ch, "?");
+          continue;
+        }
+        const pc::BlockCell& want = cells[static_cast<size_t>(r) * kColumns + c];
+        std::string ch;
+        pc::AppendUtf8(ch, want.ch);
+        ASSERT_EQ(got.ch, ch) << r << "," << c;
+        ASSERT_EQ(got.fg, pc::kPalette[want.fg]) << r << "," << c;
+        ASSERT_EQ(got.bg, pc::kPalette[want.bg]) << r << "," << c;
+      }
+  }
+}
+
 TEST(TrueColour, AskedForByColorterm) {
   EXPECT_TRUE(pc::WantsTrueColour("truecolor"));
   EXPECT_TRUE(pc::WantsTrueColour("24bit"));
