@@ -54,7 +54,9 @@ TEST(EndToEnd, BrowseInTmuxAndLeaveTheShellAsItWas) {
   t.Type("clear; CVSU_DRIVES='D=" + other.path() + "' " + cvsu + " d:");
   ASSERT_TRUE(t.WaitFor("hit ENTER to Continue...")) << t.last;
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitFor("ONDRIVED")) << t.last;
+  // The title screen shows the path it reads (D:\ONDRIVED); the map's row
+  // has the tree's line before the name.
+  ASSERT_TRUE(t.WaitFor("─ONDRIVED")) << t.last;
   EXPECT_NE(t.last.find(" Drive D "), std::string::npos) << t.last;
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("CAIRNVIEW", false)) << t.last;
