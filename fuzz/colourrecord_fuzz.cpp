@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "colourcfg/patcher.h"
+#include "colourrecord/colourrecord.h"
 #include "platform/core/machine.h"
 #include "screenutil/screenutil.h"
-#include "survey/colourrecord.h"
 
 namespace colourcfg {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 
 namespace colourcfg {
 

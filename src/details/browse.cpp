@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "details/windows.h"
-#include "platform/core/kit.h"
+#include "ui/kit.h"
 
 namespace details {
 

@@ -5,9 +5,9 @@
 
 #include "details/windows.h"
 #include "survey/account.h"
-#include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
 #include "survey/startup.h"
+#include "ui/listbrowser.h"
 
 namespace details {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/core/kit.h"
 #include "screenutil/screenutil.h"
+#include "ui/kit.h"
 
 namespace details {
 

@@ -4,8 +4,8 @@
 
 #include "details/windows.h"
 #include "survey/account.h"
-#include "survey/listbrowser.h"
 #include "survey/startup.h"
+#include "ui/listbrowser.h"
 
 namespace details {
 

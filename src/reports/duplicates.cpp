@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/core/kit.h"
-#include "platform/core/kit_menu.h"
 #include "reports/savetext.h"
 #include "screenutil/screenutil.h"
 #include "survey/account.h"
-#include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
 #include "survey/startup.h"
+#include "ui/kit.h"
+#include "ui/kit_menu.h"
+#include "ui/listbrowser.h"
 
 namespace reports {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/core/kit_window.h"
 #include "screenutil/screenutil.h"
+#include "ui/kit_window.h"
 
 namespace reports {
 

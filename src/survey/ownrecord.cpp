@@ -1,6 +1,6 @@
 // The survey program's own colour record: its one copy in the executable,
 // read back from the loaded image.
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 
 // The record as shipped.  It lives in a section of its own, which the link
 // of the survey program places at a fixed file offset; the configurator

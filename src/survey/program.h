@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "colourrecord/colourrecord.h"
 #include "platform/core/machine.h"
 #include "screenutil/screenutil.h"
-#include "survey/colourrecord.h"
 #include "survey/dirtable.h"
 
 namespace survey {

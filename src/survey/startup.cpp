@@ -8,13 +8,13 @@
 #include <new>
 #include <span>
 
-#include "platform/core/kit.h"
+#include "colourrecord/colourrecord.h"
 #include "survey/account.h"
-#include "survey/colourrecord.h"
-#include "survey/listbrowser.h"
 #include "survey/mainscreen.h"
 #include "survey/scan.h"
 #include "survey/titlescreen.h"
+#include "ui/kit.h"
+#include "ui/listbrowser.h"
 
 namespace survey {
 

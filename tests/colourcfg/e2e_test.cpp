@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "colourcfg_runs.h"
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 #include "tmux_session.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "colourcfg_runs.h"
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "../survey/survey_runs.h"
+#include "survey_runs.h"
 #include "tmux_session.h"
 
 namespace {

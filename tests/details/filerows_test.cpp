@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "../survey/fake_lister.h"
+#include "fake_lister.h"
 #include "screenutil/screenutil.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../survey/fake_lister.h"
 #include "fake_backend.h"
+#include "fake_lister.h"
 #include "survey/mainscreen.h"
 #include "windows_support.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "../survey/survey_runs.h"
 #include "details/windows.h"
 #include "headless_harness.h"
 #include "survey/startup.h"
+#include "survey_runs.h"
 
 namespace details_runs {
 

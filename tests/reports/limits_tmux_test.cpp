@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "../survey/survey_runs.h"
+#include "survey_runs.h"
 #include "tmux_session.h"
 
 namespace {

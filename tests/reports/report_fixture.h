@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "../survey/survey_runs.h"
 #include "fake_backend.h"
 #include "headless_harness.h"
 #include "survey/mainscreen.h"
 #include "survey/program.h"
 #include "survey/scan.h"
+#include "survey_runs.h"
 
 namespace reports_test {
 

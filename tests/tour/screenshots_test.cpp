@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "../survey/survey_runs.h"
+#include "survey_runs.h"
 
 namespace {
 

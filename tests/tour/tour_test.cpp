@@ -19,8 +19,8 @@
 #include <sstream>
 #include <string>
 
-#include "../survey/survey_runs.h"
 #include "headless_harness.h"
+#include "survey_runs.h"
 #include "tmux_session.h"
 
 namespace {

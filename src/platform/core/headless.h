@@ -1,5 +1,6 @@
 // The headless machine: a scripted keyboard and screen snapshots, for tests
-// and scripted runs (CVSU_KEYS, CVSU_SNAP, CVSU_CLOCK).
+// and scripted runs (CVSU_KEYS, CVSU_SNAP); the other settings are read in
+// environment.h.
 #pragma once
 
 #include <cstdint>
@@ -42,20 +43,8 @@ std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std:
 // acts on the terminal the message goes to.
 std::string Printable(std::string_view text);
 
-// False, with the message in error, when CVSU_CLOCK is set (not empty) and
-// is no valid date and time.
-bool CheckClockSetting(std::string& error);
-
 // Whether snapshots can be appended to the file at path (it is created when
 // missing); false with "cannot write CVSU_SNAP file ...: reason" in error.
 bool CheckSnapFile(const std::string& path, std::string& error);
-
-// The machine settings from the environment: C: is the working directory,
-// CVSU_DRIVES, PATH, CVSU_CLOCK, and a monochrome adapter with NO_COLOR or
-// CVSU_ADAPTER=mono (or when the caller says the terminal has no colours).
-MachineConfig ConfigFromEnvironment(bool terminalHasColour);
-
-// The graphics adapter CVSU_ADAPTER asks for on a colour or mono screen.
-GraphicsAdapter GraphicsFromEnvironment(bool mono);
 
 }  // namespace pc

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/environment.h"
 #include "platform/core/headless.h"
 #include "platform/term/sigrestore.h"
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/core/cp437.h"
+#include "platform/core/environment.h"
 #include "platform/core/headless.h"
 #include "platform/term/framedisplay.h"
 #include "platform/term/keydecoder.h"

@@ -1,6 +1,6 @@
 // The window kit's pick menu: keys, bindings, scrolling, the idle procedure
 // and the window's removal.
-#include "platform/core/kit_menu.h"
+#include "ui/kit_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window kit's DOS utilities: path search, drive status, drive select.
-#include "platform/core/kit.h"
+#include "ui/kit.h"
 
 #include <gtest/gtest.h>
 

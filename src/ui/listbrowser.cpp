@@ -1,7 +1,7 @@
 // The scrolling list engine.  It writes straight into the text screen:
 // character bytes when the rows are redrawn, attribute bytes only when the
 // bar moves, so the rows keep the colours the caller cleared them with.
-#include "survey/listbrowser.h"
+#include "ui/listbrowser.h"
 
 namespace survey {
 

@@ -1,5 +1,5 @@
 // The window kit's pick menu.
-#include "platform/core/kit_menu.h"
+#include "ui/kit_menu.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The colour record: decoding its pairs, reading it back from the loaded
 // program, and its one copy at a fixed place in the survey program's file,
 // stripped or not.
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 
 #include <elf.h>
 

@@ -1,5 +1,5 @@
 // The window kit's DOS utilities.
-#include "platform/core/kit.h"
+#include "ui/kit.h"
 
 #include <cctype>
 

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "colourrecord/colourrecord.h"
 #include "headless_harness.h"
-#include "survey/colourrecord.h"
 
 namespace survey_runs {
 

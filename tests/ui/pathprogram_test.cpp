@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dos_test_tree.h"
-#include "platform/core/kit.h"
 #include "platform/core/machine.h"
+#include "ui/kit.h"
 
 namespace {
 

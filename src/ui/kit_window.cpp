@@ -1,5 +1,5 @@
 // The window kit's framed windows and attribute painting.
-#include "platform/core/kit_window.h"
+#include "ui/kit_window.h"
 
 #include <algorithm>
 

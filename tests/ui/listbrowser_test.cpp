@@ -1,6 +1,6 @@
 // The scrolling list: key sequences against the item, bar and arrows they
 // leave, on a 30-item list in a 5-line window at row 6, column 11.
-#include "survey/listbrowser.h"
+#include "ui/listbrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/kit_window.h"
 #include "platform/core/machine.h"
+#include "ui/kit_window.h"
 
 namespace pc {
 

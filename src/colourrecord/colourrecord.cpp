@@ -1,7 +1,7 @@
 // The colour record's format: its decoding into the colour set, and the
 // search for its marker in the survey program's file.  The record itself
 // lives in ownrecord.cpp, which only the survey program links.
-#include "survey/colourrecord.h"
+#include "colourrecord/colourrecord.h"
 
 #include <optional>
 
