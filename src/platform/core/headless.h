@@ -37,11 +37,6 @@ std::string FormatSnapshot(const Screen& screen);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
                                              GraphicsAdapter graphics);
 
-// A setting's text as a message may show it: control bytes, bytes past
-// ASCII and the backslash escaped (\x1b, \\), so that nothing from outside
-// acts on the terminal the message goes to.
-std::string Printable(std::string_view text);
-
 // False, with the message in error, when CVSU_CLOCK is set (not empty) and
 // is no valid date and time.
 bool CheckClockSetting(std::string& error);
