@@ -13,10 +13,8 @@
 
 namespace colourcfg {
 
-// The text colours these screens name.
-namespace colour {
-constexpr int Black = 0, Blue = 1, Red = 4, Yellow = 14, White = 15;
-}
+// The text colours by name.
+namespace colour = su::colour;
 
 // LockCode values of SelectColours besides a locked background 0..7.
 constexpr int kLockNone = 255;

@@ -2,6 +2,7 @@
 // its three sort orders, and Enter into the files of one extension.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "details/windows.h"
 #include "survey/account.h"
@@ -22,9 +23,9 @@ constexpr int kAfterTooManyFg = su::colour::White, kAfterTooManyBg = su::colour:
 void ClearList(survey::Program& p, int lines) { ClearArea(p, 54, kTop, 76, kTop - 1 + lines); }
 
 // Standby, the sort, the hint line again and the window's colours.
-void SortExtensions(Details& d, char mode) {
+void SortExtensions(Details& d, SortBy by) {
   survey::ShowStandby(d.p);
-  SortExtTable(d.tables.ext, mode);
+  SortExtTable(d.tables.ext, by);
   su::ShowHintLine(d.p.su, DetailHint());
   UseExtensionColours(d.p);
 }
@@ -105,13 +106,21 @@ void OpenFilesOf(Details& d, int32_t item) {
   FilesWindow(d);
 }
 
+// The sort a key asks for: F3 by extension, F4 by count, F5 by bytes.
+std::optional<SortBy> SortKeyed(int key) {
+  namespace k = survey::listkey;
+  if (key == k::F3) return SortBy::Extension;
+  if (key == k::F4) return SortBy::Count;
+  if (key == k::F5) return SortBy::Size;
+  return std::nullopt;
+}
+
 // The key of one list call acted on: the sorts, Enter into the files; any
 // other key becomes 0 (the window closes).
 void ActOnKey(Details& d, survey::ListSession& s, int lines) {
   namespace k = survey::listkey;
-  const char mode = s.Key == k::F3 ? 'E' : s.Key == k::F4 ? 'C' : s.Key == k::F5 ? 'S' : 0;
-  if (mode != 0) {
-    SortExtensions(d, mode);
+  if (const std::optional<SortBy> by = SortKeyed(s.Key)) {
+    SortExtensions(d, *by);
     s.HighlightLine = 0;
     s.Item = 1;
     BuildExtensionRows(d.tables.ext);
@@ -139,7 +148,7 @@ void ExtensionSequence(Details& d, const std::string& mask) {
       });
   if (leftOut) TellBound(d, "extensions", su::IntToGroupedText(kMaxExtensions) + " extensions");
   ShowDosError(d, err);
-  SortExtensions(d, 'E');
+  SortExtensions(d, SortBy::Extension);
   BuildExtensionRows(t);
   if (t.ExtensionCount > 0) {
     ExtensionWindow(d);

@@ -60,12 +60,12 @@ bool CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound) {
   return true;
 }
 
-void SortExtTable(ExtTable& t, char mode) {
+void SortExtTable(ExtTable& t, SortBy by) {
   const std::span<ExtEntry> rows(t.rows.data() + 1, static_cast<size_t>(t.ExtensionCount));
-  if (mode == 'C') {
+  if (by == SortBy::Count) {
     pc::KitSortArray(rows,
                      [](const ExtEntry& a, const ExtEntry& b) { return a.ExtFiles > b.ExtFiles; });
-  } else if (mode == 'S') {
+  } else if (by == SortBy::Size) {
     pc::KitSortArray(rows,
                      [](const ExtEntry& a, const ExtEntry& b) { return a.ExtBytes > b.ExtBytes; });
   } else {
@@ -101,9 +101,9 @@ bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound) {
   return true;
 }
 
-void SortFileTable(FileRows& f, char mode) {
+void SortFileTable(FileRows& f, SortBy by) {
   const std::span<FileEntry> rows(f.rows.data() + 1, static_cast<size_t>(f.FileRowCount));
-  if (mode == 'S') {
+  if (by == SortBy::Size) {
     pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) { return a.Size < b.Size; });
   } else {
     pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) {

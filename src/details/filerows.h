@@ -70,9 +70,13 @@ void ClearExtensionTable(ExtTable& t);
 // counted nowhere, and false tells so.
 bool CollectExtension(ExtTable& t, const pc::SearchRec& rec, int32_t bound = kMaxExtensions);
 
-// Stable sort of rows 1..ExtensionCount: 'E' by extension text ascending,
-// 'C' by count and 'S' by bytes, largest first.
-void SortExtTable(ExtTable& t, char mode);
+// What a table is sorted by: the extension window takes Extension, Count or
+// Size, the files window Name or Size.
+enum class SortBy { Extension, Count, Size, Name };
+
+// Stable sort of rows 1..ExtensionCount: by extension text ascending, or
+// by count or bytes, largest first (Name sorts as Extension).
+void SortExtTable(ExtTable& t, SortBy by);
 
 // One extension row: extension, count and bytes in 20 characters; a figure
 // that would push the row past its width is shown in 1024-based units.
@@ -87,9 +91,9 @@ std::string FileRowText(std::string_view name, int64_t size);
 // rows (400, or none once the limits are lifted) and the entry was left out.
 bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxFileRows);
 
-// Stable sort of rows 1..FileRowCount: 'N' by the name field (characters
-// 1-12), 'S' by size, smallest first.
-void SortFileTable(FileRows& f, char mode);
+// Stable sort of rows 1..FileRowCount: by the name field (characters
+// 1-12), or by size, smallest first (anything but Size sorts by name).
+void SortFileTable(FileRows& f, SortBy by);
 void BuildFileListRows(FileRows& f);
 
 // The bytes of row d and of every row below it in the tree, whatever its

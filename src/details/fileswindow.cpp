@@ -20,9 +20,9 @@ constexpr int kMessagePause = 999;
 void ClearList(survey::Program& p, int lines) { ClearArea(p, 4, kTop, 36, kTop - 1 + lines); }
 
 // Standby, the sort, the hint line again and the window's colours.
-void SortFileRows(Details& d, char mode) {
+void SortFileRows(Details& d, SortBy by) {
   survey::ShowStandby(d.p);
-  SortFileTable(d.tables.files, mode);
+  SortFileTable(d.tables.files, by);
   su::ShowHintLine(d.p.su, DetailHint());
   UseFilesColours(d.p);
 }
@@ -122,7 +122,7 @@ void DeleteAndTell(Details& d, const std::string& path) {
 void ActOnKey(Details& d, survey::ListSession& s, int lines) {
   namespace k = survey::listkey;
   if (s.Key == k::F3 || s.Key == k::F5) {
-    SortFileRows(d, s.Key == k::F3 ? 'N' : 'S');
+    SortFileRows(d, s.Key == k::F3 ? SortBy::Name : SortBy::Size);
     s.HighlightLine = 0;
     s.Item = 1;
     BuildFileListRows(d.tables.files);
@@ -142,7 +142,7 @@ void FilesWindow(Details& d) {
     NoFiles(d);
     return;
   }
-  SortFileRows(d, 'N');
+  SortFileRows(d, SortBy::Name);
   BuildFileListRows(f);
   su::ShowHintLine(p.su, DetailHint());
   su::SaveScreen(p.su, p.SavedScreens[3]);

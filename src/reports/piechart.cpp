@@ -32,8 +32,6 @@ PieGeometry GeometryFor(int driver) {
 
 int RoundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
-std::string Cut(const std::string& text) { return text.substr(0, kPieLabelWidth); }
-
 // The slot among 1..15 with the smallest value (the lowest-numbered of equals).
 int SmallestSlot(const PieSlots& slots) {
   int smallest = 1;
@@ -142,16 +140,18 @@ void FillPieSlots(const survey::DirTable& dirs, PieSlots& slots) {
   if (n <= kMaxSlices) {
     slots.SliceCount = n;
     for (int i = 1; i <= n; ++i)
-      slots.slot[i] = {dirs.rows[i].PercentOfUsed, Cut(dirs.rows[i].TreeText)};
+      slots.slot[i] = {dirs.rows[i].PercentOfUsed,
+                       su::CutText(dirs.rows[i].TreeText, kPieLabelWidth)};
     return;
   }
   slots.SliceCount = kMaxSlices;
   PieSlot& other = slots.slot[kMaxSlices];
-  other = {0, Cut("ALL OTHER (" + su::IntToGroupedText(n - (kMaxSlices - 1)) + ")")};
+  other = {0, su::CutText("ALL OTHER (" + su::IntToGroupedText(n - (kMaxSlices - 1)) + ")",
+                          kPieLabelWidth)};
   for (int i = 1; i <= n; ++i) {
     const survey::DirEntry& row = dirs.rows[i];
     if (i < kMaxSlices) {
-      slots.slot[i] = {row.PercentOfUsed, Cut(row.TreeText)};
+      slots.slot[i] = {row.PercentOfUsed, su::CutText(row.TreeText, kPieLabelWidth)};
       continue;
     }
     PieSlot& smallest = slots.slot[SmallestSlot(slots)];
@@ -159,7 +159,7 @@ void FillPieSlots(const survey::DirTable& dirs, PieSlots& slots) {
       other.Value += row.PercentOfUsed;
     } else {
       other.Value += smallest.Value;
-      smallest = {row.PercentOfUsed, Cut(row.TreeText)};
+      smallest = {row.PercentOfUsed, su::CutText(row.TreeText, kPieLabelWidth)};
     }
   }
 }

@@ -10,21 +10,16 @@ namespace survey {
 
 namespace {
 
-constexpr uint8_t kSubdir = 0x10;
-constexpr uint8_t kHiddenSubdir = 0x12;
-constexpr uint8_t kSkippedLabel = 0x28;
-constexpr int kRed = 4;
-constexpr int kBlue = 1;
+namespace attr = pc::attr;
+constexpr uint8_t kSubdir = attr::Directory;
+constexpr uint8_t kHiddenSubdir = attr::Directory | attr::Hidden;
+constexpr uint8_t kSkippedLabel = attr::VolumeId | attr::Archive;
 constexpr char kProgressMark = 4;  // ♦
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
 constexpr size_t kShownWidth = kScanPathWidth;  // the most of a path anything shows
 constexpr char kRootText[] = " \\ (ROOT)";
 constexpr char kHiddenMark[] = " (H)";
 constexpr char kUnreadableMark[] = " (!)";
-
-std::string Cut(std::string_view text, size_t width) {
-  return std::string(text.substr(0, width));
-}
 
 // Writes the path on the progress line (row 4 from column 38) in red, then
 // makes the progress box the window again with the cursor where it was.
@@ -35,7 +30,7 @@ void ShowProgress(pc::Machine& m, std::string_view shownPath) {
   pc::Window(m, 1, 1, 78, 25);
   pc::GotoXY(m, 38, 4);
   pc::ClrEol(m);
-  pc::TextColor(m, kRed);
+  pc::TextColor(m, su::colour::Red);
   pc::Write(m, shownPath.substr(0, kProgressLineWidth));
   pc::Window(m, 38, 5, 78, 10);
   pc::GotoXY(m, x, y);
@@ -43,7 +38,7 @@ void ShowProgress(pc::Machine& m, std::string_view shownPath) {
 
 // One progress mark at the cursor, blue on a colour adapter.
 void MarkProgress(pc::Machine& m) {
-  if (!pc::IsMonoAdapter(m)) pc::TextColor(m, kBlue);
+  if (!pc::IsMonoAdapter(m)) pc::TextColor(m, su::colour::Blue);
   pc::Write(m, std::string_view(&kProgressMark, 1));
   pc::Refresh(m);
 }
@@ -63,9 +58,9 @@ std::string TreeTextFor(int depth, std::string_view name, bool hidden, bool unre
   text += kHorizontal;
   text += name;
   std::string marks = hidden ? kHiddenMark : "";
-  if (!unreadable) return Cut(text + marks, kTreeWidth);
+  if (!unreadable) return su::CutText(text + marks, kTreeWidth);
   marks += kUnreadableMark;
-  return Cut(text, kTreeWidth - marks.size()) + marks;
+  return su::CutText(text, kTreeWidth - marks.size()) + marks;
 }
 
 // The last component of a path: the text after its last "\".
@@ -123,7 +118,7 @@ int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_
     return n;
   }
   row.TreeText = TreeTextFor(s.depth, LastComponent(name), s.hidden, false);
-  t.Paths[n] = Cut(shown, kPathWidth);
+  t.Paths[n] = su::CutText(shown, kPathWidth);
   return n;
 }
 
@@ -134,7 +129,7 @@ int32_t AddDupDir(DupDirList& dirs, int32_t row, std::string_view shown, int32_t
   if (dirs.Count >= bound) return 0;
   const int32_t n = dirs.Count + 1;
   Slot(dirs.Rows, n) = row;
-  Slot(dirs.Paths, n) = Cut(shown, kPathWidth);
+  Slot(dirs.Paths, n) = su::CutText(shown, kPathWidth);
   dirs.Count = n;
   return n;
 }
@@ -244,7 +239,7 @@ void HandleEntry(ScanState& s, Walk& w) {
     if (!Enter(s, w, rec.name)) return;
     Level& child = w.levels.back();
     child.err = s.lister.FindFirstBelow(w.levels[parent].rec, w.levels[parent].rec.name, "*.*",
-                                        0x3F, child.rec);
+                                        pc::attr::Any, child.rec);
     child.totals.started = child.err == pc::doserr::Ok;
     return;
   }

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "colourrecord/colourrecord.h"
+#include "platform/core/account.h"
 #include "survey/account.h"
 #include "survey/mainscreen.h"
 #include "survey/scan.h"
@@ -85,31 +86,13 @@ std::string UnreadableNotice(int count) {
          " could not be read - hit ENTER";
 }
 
-// text with its control characters written as "\xNN", so that a host
-// name cannot send escape sequences to the user's terminal.
-std::string Printable(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u != 0x7F) {
-      out += c;
-      continue;
-    }
-    out += "\\x";
-    out += kHex[u >> 4];
-    out += kHex[u & 0x0F];
-  }
-  return out;
-}
-
 // Ends the program (exit code 1, terminal given back) when the drive's root
 // gave no listing at all: an empty map would pass for an empty drive.  The
 // host directory is named where the machine still knows it.
 void StopUnlessRootListed(Program& p, uint16_t rootError) {
   if (rootError == pc::doserr::Ok) return;
   const std::string drive = std::string(1, p.SurveyDrive) + ":";
-  std::string where = Printable(p.m.dos.HostPathOf(drive + "\\"));
+  std::string where = pc::ShownHostText(p.m.dos.HostPathOf(drive + "\\"));
   if (where.empty()) where = std::string("drive ") + p.SurveyDrive;
   pc::Exit(p.m, 1, "cannot read " + where + ": " + ErrorInWords(rootError));
 }
@@ -118,7 +101,7 @@ void StopUnlessRootListed(Program& p, uint16_t rootError) {
 // the walk ends the program: a partial map must not pass for a whole one.
 void WalkDrive(Program& p, ScanState& s) {
   try {
-    ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", 0x3F);
+    ScanDirectory(s, std::string(1, p.SurveyDrive) + ":", "\\*.*", pc::attr::Any);
   } catch (const std::bad_alloc&) {
     pc::Exit(p.m, 1, "not enough memory to scan the whole drive");
   }
@@ -238,7 +221,7 @@ LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* sett
   const std::string value = setting ? setting : "";
   if (value == kLimitsNone) choice.lifted = true;
   else if (!value.empty())
-    choice.error = "CVSU_LIMITS: unknown value " + Printable(value) + " (want none)";
+    choice.error = "CVSU_LIMITS: unknown value " + pc::ShownHostText(value) + " (want none)";
   return choice;
 }
 

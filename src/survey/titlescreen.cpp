@@ -9,11 +9,11 @@ namespace survey {
 
 namespace {
 
+namespace colour = su::colour;
+
 constexpr uint8_t kLowerHalf = 220;
 constexpr uint8_t kUpperHalf = 223;
 constexpr uint8_t kFullBlock = 219;
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kLightGrey = 7;
-constexpr int kYellow = 14, kWhite = 15;
 
 constexpr std::array<const char*, 8> kFeatures = {
     "    Tree Map     ", "    Pie Chart    ", "   Disk Stats    ", "   Dup Finder    ",
@@ -40,16 +40,16 @@ void Panel(Program& p, int x1, int y1, int x2, int y2) {
 // Name and date lines, and the feature panel with its eight labels.
 void DrawFeatures(Program& p) {
   pc::Machine& m = p.m;
-  SetColours(m, kYellow, kRed);
+  SetColours(m, colour::Yellow, colour::Red);
   pc::GotoXY(m, 6, 1);
   pc::Write(m, "  Cairnview-Survey 2.33 ");
   pc::GotoXY(m, 6, 2);
   pc::Write(m, "        Sep 1990        ");
-  SetColours(m, kBlack, kLightGrey);
+  SetColours(m, colour::Black, colour::LightGrey);
   Panel(p, 6, 4, 29, 21);
   for (size_t i = 0; i < kFeatures.size(); ++i)
-    DrawShadowedLabel(p, 9, 5 + 2 * static_cast<int>(i), kBlack, kGreen, kBlack, kLightGrey,
-                      kFeatures[i]);
+    DrawShadowedLabel(p, 9, 5 + 2 * static_cast<int>(i), colour::Black, colour::Green,
+                      colour::Black, colour::LightGrey, kFeatures[i]);
 }
 
 // The contribution text and the credit in the text panel (38,11)-(73,18).
@@ -63,7 +63,7 @@ void DrawTextPanel(Program& p) {
   pc::WriteLn(m, "  then I would greatly appreciate");
   pc::WriteLn(m, "  a contribution of any amount.");
   pc::WriteLn(m);
-  pc::TextColor(m, kYellow);
+  pc::TextColor(m, colour::Yellow);
   pc::WriteLn(m, kCredit[0]);
   pc::WriteLn(m, kCredit[1]);
   pc::Write(m, kCredit[2]);
@@ -76,7 +76,7 @@ void DrawShadowedLabel(Program& p, int column, int row, int textFg, int textBg, 
   pc::Machine& m = p.m;
   pc::GotoXY(m, column, row);
   if (p.MonochromeScreen) {
-    SetColours(m, kLightGrey, kBlack);
+    SetColours(m, colour::LightGrey, colour::Black);
     pc::Write(m, text);
     return;
   }
@@ -99,17 +99,19 @@ void DrawShadowColumn(Program& p, int column, int row, int height) {
 void DrawTitleScreen(Program& p) {
   pc::Machine& m = p.m;
   pc::Window(m, 1, 1, pc::kCols, pc::kRows);
-  SetColours(m, kLightGrey, kBlack);
+  SetColours(m, colour::LightGrey, colour::Black);
   pc::ClrScr(m);
   DrawFeatures(p);
-  SetColours(m, kBlack, kCyan);
+  SetColours(m, colour::Black, colour::Cyan);
   Panel(p, 33, 1, 79, 21);
   DrawTextPanel(p);
   pc::Window(m, 1, 1, pc::kCols, pc::kRows);
-  DrawShadowedLabel(p, 38, 19, kBlack, kBlue, kBlack, kCyan, std::string(36, ' '));
+  DrawShadowedLabel(p, 38, 19, colour::Black, colour::Blue, colour::Black, colour::Cyan,
+                    std::string(36, ' '));
   DrawShadowColumn(p, 74, 10, 9);
   pc::Window(m, 36, 2, 78, 20);
-  DrawShadowedLabel(p, 3, 1, kWhite, kBlue, kBlack, kCyan, " Reading :");
+  DrawShadowedLabel(p, 3, 1, colour::White, colour::Blue, colour::Black, colour::Cyan,
+                    " Reading :");
   pc::WriteLn(m);
 }
 

@@ -18,7 +18,7 @@ namespace pc {
 // ";"-separated directory of pathVariableValue, in order.  The current
 // directory is NOT tried first: a surveyed directory could hold a program
 // named like the one searched for.  A candidate exists when find first with
-// the attribute mask 0x3F finds it; fullPath then holds it (at most 79
+// the attribute mask attr::Any finds it; fullPath then holds it (at most 79
 // characters; longer candidates are skipped).  False (fullPath empty) when
 // no directory holds it.
 bool KitSearchPath(DosFileSystem& dos, const std::string& pathVariableValue,

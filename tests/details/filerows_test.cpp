@@ -13,7 +13,7 @@ namespace {
 
 using details::ExtEntry;
 
-pc::SearchRec Rec(const std::string& name, int64_t size = 0, uint8_t attr = 0x20) {
+pc::SearchRec Rec(const std::string& name, int64_t size = 0, uint8_t attr = pc::attr::Archive) {
   pc::SearchRec r;
   r.name = name;
   r.size = size;
@@ -57,11 +57,11 @@ TEST(ExtTable, SortsByExtensionCountAndSizeKeepingTies) {
   for (const auto& r : {Rec("README", 1), Rec("X.C", 50), Rec("MAKEFILE", 2), Rec("A.H", 9),
                         Rec("B.H", 9), Rec("Z.1", 50)})
     details::CollectExtension(t, r);
-  details::SortExtTable(t, 'E');
+  details::SortExtTable(t, details::SortBy::Extension);
   EXPECT_EQ(ExtTexts(t), (std::vector<std::string>{".1  ", ".C  ", ".H  ", ".___"}));
-  details::SortExtTable(t, 'C');  // .H and .___ tie at 2 and keep their order
+  details::SortExtTable(t, details::SortBy::Count);  // .H and .___ tie at 2 and keep their order
   EXPECT_EQ(ExtTexts(t), (std::vector<std::string>{".H  ", ".___", ".1  ", ".C  "}));
-  details::SortExtTable(t, 'S');  // .1 and .C tie at 50
+  details::SortExtTable(t, details::SortBy::Size);  // .1 and .C tie at 50
   EXPECT_EQ(ExtTexts(t), (std::vector<std::string>{".1  ", ".C  ", ".H  ", ".___"}));
 }
 
@@ -102,10 +102,10 @@ TEST(FileRows, SizesStandWholeAndSortAsNumbers) {
     for (int i = 0; i < f.FileRowCount; ++i) out.push_back(details::RowName(f.FileListRows[i]));
     return out;
   };
-  details::SortFileTable(f, 'S');
+  details::SortFileTable(f, details::SortBy::Size);
   using Names = std::vector<std::string>;
   EXPECT_EQ(names(), (Names{"README.TXT", "README", "NINES.DAT", "BIG.DAT", "HUGE.DAT"}));
-  details::SortFileTable(f, 'N');
+  details::SortFileTable(f, details::SortBy::Name);
   EXPECT_EQ(names(), (Names{"BIG.DAT", "HUGE.DAT", "NINES.DAT", "README", "README.TXT"}));
 }
 

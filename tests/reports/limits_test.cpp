@@ -143,12 +143,19 @@ TEST(LimitsChoice, FromArgumentsAndSetting) {
 
 // A setting that is neither empty nor "none" ends the program before the
 // title screen: a mistyped value must not pass for a run of either kind.
+// The value is shown with its controls escaped, the 8-bit CSI (0x9B) too.
 TEST(LimitsSetting, UnknownValueEndsTheRun) {
-  TempDir t;
-  const auto r = survey_runs::Run(t.path(), "Enter Esc", {}, {{"CVSU_LIMITS", "nnoe\x1b"}});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.errors.find("CVSU_LIMITS: unknown value nnoe\\x1b (want none)"), std::string::npos)
-      << r.errors;
+  const struct {
+    std::string value, shown;
+  } cases[] = {{"nnoe\x1b", "nnoe\\x1b"}, {"no\x9b" "2Jne", "no\\x9b2Jne"}};
+  for (const auto& c : cases) {
+    TempDir t;
+    const auto r = survey_runs::Run(t.path(), "Enter Esc", {}, {{"CVSU_LIMITS", c.value}});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.errors.find("CVSU_LIMITS: unknown value " + c.shown + " (want none)"),
+              std::string::npos)
+        << r.errors;
+  }
 }
 
 // The command line's "--all" lifts the limits as the setting does (and is

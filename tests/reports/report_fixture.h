@@ -29,7 +29,7 @@ inline void ScanInto(survey::Program& p, int64_t driveTotal, int64_t driveFree, 
   p.MonochromeScreen = mono;
   survey::DosLister lister(p.m.dos);
   survey::ScanState s{p, lister};
-  survey::ScanDirectory(s, "C:", "\\*.*", 0x3F);
+  survey::ScanDirectory(s, "C:", "\\*.*", pc::attr::Any);
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
   survey::ComputePercentages(p.dirs, driveTotal);
   survey::FinishTreeLines(p.dirs);

@@ -15,7 +15,7 @@ namespace testing_support {
 
 struct FakeEntry {
   std::string name;
-  uint8_t attr = 0x20;
+  uint8_t attr = pc::attr::Archive;
   int64_t size = 0;
   std::string host = {};  // the host's name; empty: the DOS name
 };
@@ -34,12 +34,12 @@ class FakeLister : public survey::DirLister {
 
   // Adds a directory entry to parent and makes the directory itself, with
   // the "." and ".." a subdirectory lists first.
-  void Dir(const std::string& parent, const std::string& name, uint8_t attr = 0x10) {
+  void Dir(const std::string& parent, const std::string& name, uint8_t attr = pc::attr::Directory) {
     dirs[parent].push_back({name, attr, 0});
     dirs[parent + "\\" + name] = {{".", 0x10, 0}, {"..", 0x10, 0}};
   }
-  void File(const std::string& dir, const std::string& name, int64_t size, uint8_t attr = 0x20,
-            const std::string& host = "") {
+  void File(const std::string& dir, const std::string& name, int64_t size,
+            uint8_t attr = pc::attr::Archive, const std::string& host = "") {
     dirs[dir].push_back({name, attr, size, host});
   }
 

@@ -57,7 +57,7 @@ struct Scanner {
   uint16_t rootError = 0;
   void Scan(survey::DirLister& lister, int64_t driveSize = 1 << 30, bool finish = true) {
     survey::ScanState s{p, lister};
-    survey::ScanDirectory(s, "C:", "\\*.*", 0x3F);
+    survey::ScanDirectory(s, "C:", "\\*.*", pc::attr::Any);
     unreadable = s.unreadable;
     rootError = s.rootError;
     if (!finish) return;

@@ -44,7 +44,7 @@ TEST(TitleScreen, MonochromeWithProgress) {
     pc::GotoXY(m, 1, 1);
     survey::DosLister lister(m.dos);
     survey::ScanState s{p, lister};
-    survey::ScanDirectory(s, "C:", "\\*.*", 0x3F);
+    survey::ScanDirectory(s, "C:", "\\*.*", pc::attr::Any);
   });
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   ASSERT_EQ(r.snaps.size(), 1u);

@@ -49,9 +49,11 @@ void WriteToStandardError(std::string_view text);
 // the handler of a signal that ends the process.
 void WritePublishedAccount();
 
-// Host text as the account shows it: C0 controls, DEL, C1 controls (bytes
+// Host text (a path, a setting, an argument) as every message shows it, on
+// the terminal or in the account: C0 controls, DEL, C1 controls (bytes
 // 0x80-0x9F and U+0080-U+009F) and bytes that are not valid UTF-8 as
-// "\xNN" for each byte; valid printable UTF-8 as it is.
+// "\xNN" for each byte; valid printable UTF-8 as it is.  Nothing from
+// outside can then act on the terminal the message reaches.
 std::string ShownHostText(std::string_view text);
 
 }  // namespace pc

@@ -218,7 +218,6 @@ class DosFileSystemImpl {
 };
 
 // Helpers shared by the dos_*.cpp files.
-std::string_view TrimBlanks(std::string_view s);
 std::string JoinHost(const std::string& dir, std::string_view name);
 uint16_t DosErrorOf(int err, uint16_t missing);
 

@@ -26,11 +26,6 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Fills base (8) or extension (3) of an FCB from text that must be valid.
 bool FillPart(std::string_view part, char* dest, size_t width) {
   if (part.size() > width) return false;
@@ -66,6 +61,11 @@ int CleanCopy(const unsigned char* src, int len, char* dest, int width) {
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 
 HashKey RandomHashKey() {
   HashKey key;

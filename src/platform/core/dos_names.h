@@ -36,6 +36,9 @@ struct NameHasher {
 // A quick unkeyed hash of a short text, for tables of our own making.
 uint64_t QuickHash(std::string_view text);
 
+// s without the blanks that end it (the padding of a typed or FCB name).
+std::string_view TrimBlanks(std::string_view s);
+
 // True for a character allowed in an 8.3 name (after upper-casing).
 bool ValidChar(unsigned char c);
 

@@ -106,11 +106,6 @@ Fd::~Fd() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string out = dir;
   if (out.empty() || out.back() != '/') out += '/';
@@ -216,7 +211,7 @@ uint16_t DosFileSystemImpl::Parse(std::string_view path, Drive*& drive,
     size_t end = path.find_first_of("\\/", pos);
     more = end != std::string_view::npos;
     if (!more) end = path.size();
-    const std::string_view part = TrimBlanks(path.substr(pos, end - pos));
+    const std::string_view part = dosname::TrimBlanks(path.substr(pos, end - pos));
     pos = end + 1;
     if (part == "..") {
       if (parts.empty()) return doserr::PathNotFound;

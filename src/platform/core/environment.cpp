@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/account.h"
 #include "platform/core/headless.h"
 
 namespace pc {
@@ -21,7 +22,7 @@ const char* Env(const char* name) {
 bool CheckClockSetting(std::string& error) {
   const char* clock = std::getenv("CVSU_CLOCK");
   if (clock == nullptr || *clock == 0 || ParseClock(clock)) return true;
-  error = "CVSU_CLOCK: not a valid date and time: " + Printable(clock) +
+  error = "CVSU_CLOCK: not a valid date and time: " + ShownHostText(clock) +
           " (want YYYY-MM-DD HH:MM, years " + std::to_string(kFirstClockYear) + ".." +
           std::to_string(kLastClockYear) + ")";
   return false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/account.h"
 #include "platform/core/cp437.h"
 #include "platform/core/graphics.h"
 #include "platform/core/halfblock.h"
@@ -46,7 +47,7 @@ bool AppendToSnapFile(const std::string& path, std::string_view text, std::strin
     ok = std::fclose(f) == 0 && ok;
   }
   if (!ok) {
-    error = "cannot write CVSU_SNAP file " + Printable(path) + ": " +
+    error = "cannot write CVSU_SNAP file " + ShownHostText(path) + ": " +
             (errno != 0 ? std::strerror(errno) : "write failed");
   }
   return ok;
@@ -189,24 +190,6 @@ std::string FormatSnapshot(const Screen& screen) {
 std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
                                              GraphicsAdapter graphics) {
   return std::make_unique<HeadlessBackend>(std::move(steps), std::move(snapPath), graphics);
-}
-
-std::string Printable(std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b == '\\') {
-      out += "\\\\";
-    } else if (b < 0x20 || b >= 0x7F) {
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 bool CheckSnapFile(const std::string& path, std::string& error) {

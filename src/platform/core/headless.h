@@ -38,10 +38,6 @@ std::string FormatSnapshot(const Screen& screen);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::vector<ScriptStep> steps, std::string snapPath,
                                              GraphicsAdapter graphics);
 
-// A setting's text as a message may show it: control bytes, bytes past
-// ASCII and the backslash escaped (\x1b, \\), so that nothing from outside
-// acts on the terminal the message goes to.
-std::string Printable(std::string_view text);
 
 // Whether snapshots can be appended to the file at path (it is created when
 // missing); false with "cannot write CVSU_SNAP file ...: reason" in error.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/account.h"
 #include "platform/core/environment.h"
 #include "platform/core/headless.h"
 #include "platform/term/sigrestore.h"
@@ -72,7 +73,7 @@ std::unique_ptr<Machine> StartMachine() {
     std::vector<ScriptStep> steps;
     std::string bad;
     if (!ParseKeyScript(keys, steps, bad))
-      Refuse("CVSU_KEYS: unknown key name " + Printable(bad), 2);
+      Refuse("CVSU_KEYS: unknown key name " + ShownHostText(bad), 2);
     const char* snapSetting = std::getenv("CVSU_SNAP");
     const std::string snap = snapSetting ? snapSetting : "";
     if (!snap.empty() && !CheckSnapFile(snap, error)) Refuse(error, 1);

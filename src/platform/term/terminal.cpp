@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/core/account.h"
 #include "platform/core/cp437.h"
 #include "platform/core/environment.h"
 #include "platform/core/headless.h"
@@ -522,7 +523,7 @@ std::unique_ptr<Backend> OpenTerminalBackend(const TerminalIo& io, bool& hasColo
   if (term == nullptr) {
     if (io.catchSignals) DisarmSignalRestore();
     const char* type = io.type.empty() ? std::getenv("TERM") : io.type.c_str();
-    error = "cannot use the terminal (TERM=" + Printable(type ? type : "") + ")";
+    error = "cannot use the terminal (TERM=" + ShownHostText(type ? type : "") + ")";
     return nullptr;
   }
   set_term(term);

@@ -16,6 +16,9 @@ TEST(ShownHostText, ControlsAndBrokenUtf8AsHexPrintableAsItIs) {
   } cases[] = {
       {"plain", "/home/a b/x.txt", "/home/a b/x.txt"},
       {"C0 and DEL", std::string("a\x1b[2Jb\x7f\n", 8), "a\\x1b[2Jb\\x7f\\x0a"},
+      {"tab, CR", "tab\there\r", "tab\\x09here\\x0d"},
+      {"a title sequence", "\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+      {"a backslash as it is", "C:\\DIR", "C:\\DIR"},
       {"NUL", std::string("a\0b", 3), "a\\x00b"},
       {"UTF-8 letters and symbols", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x81",
        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x81"},

@@ -123,19 +123,4 @@ TEST(Headless, ClockSetting) {
     EXPECT_FALSE(pc::ParseClock(bad)) << bad;
 }
 
-// Settings shown in messages: control bytes and bytes past ASCII escaped.
-TEST(Headless, SettingsAreShownPrintable) {
-  const struct {
-    std::string in, out;
-  } cases[] = {
-      {"xterm-256color", "xterm-256color"},
-      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
-      {std::string("a\0b", 3), "a\\x00b"},
-      {"tab\there\r\n\x7f", "tab\\x09here\\x0d\\x0a\\x7f"},
-      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // a C1 control in UTF-8
-      {"back\\x1b", "back\\\\x1b"},    // a literal backslash stays unambiguous
-  };
-  for (const auto& c : cases) EXPECT_EQ(pc::Printable(c.in), c.out) << c.out;
-}
-
 }  // namespace

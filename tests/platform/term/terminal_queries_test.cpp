@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/account.h"
 #include "platform/core/graphics.h"
 #include "platform/core/headless.h"
 #include "platform/term/terminal.h"
@@ -94,11 +95,11 @@ TEST(Replies, HeldPiecesAtAPause) {
   };
   for (const Case& c : cases) {
     pc::ReplyMatcher m;
-    EXPECT_EQ(m.Feed(c.bytes), c.keys) << pc::Printable(c.bytes);
-    EXPECT_EQ(m.HoldsKeys(), !c.released.empty()) << pc::Printable(c.bytes);
-    EXPECT_EQ(m.ReleaseKeys(), c.released) << pc::Printable(c.bytes);
-    EXPECT_EQ(m.Feed(c.rest), "") << pc::Printable(c.bytes);
-    EXPECT_EQ(m.Flush(), "") << pc::Printable(c.bytes);
+    EXPECT_EQ(m.Feed(c.bytes), c.keys) << pc::ShownHostText(c.bytes);
+    EXPECT_EQ(m.HoldsKeys(), !c.released.empty()) << pc::ShownHostText(c.bytes);
+    EXPECT_EQ(m.ReleaseKeys(), c.released) << pc::ShownHostText(c.bytes);
+    EXPECT_EQ(m.Feed(c.rest), "") << pc::ShownHostText(c.bytes);
+    EXPECT_EQ(m.Flush(), "") << pc::ShownHostText(c.bytes);
   }
 }
 
@@ -122,7 +123,7 @@ TEST_F(ChartQueries, InsideAMultiplexerNothingThatSetsATitle) {
     const std::string sent = pty->Drain();
     EXPECT_NE(sent.find("\x1b[14t\x1b[c"), std::string::npos);
     for (const char* title : {"\x1b_", "\x1b]", "\x1bk", "\x1bP"})
-      EXPECT_EQ(sent.find(title), std::string::npos) << pc::Printable(title);
+      EXPECT_EQ(sent.find(title), std::string::npos) << pc::ShownHostText(title);
     backend.reset();
   }
 }
