@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "platform/core/dos_impl.h"
-#include "platform/core/ending.h"
 
 namespace pc {
 
@@ -38,73 +37,7 @@ bool SameDirectory(int fd, const DirAt& at) {
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
-// Splits an absolute host path into components, resolving "." and ".."
-// lexically; false for a relative path.
-bool HostComponents(const std::string& path, std::vector<std::string>& out) {
-  if (path.empty() || path[0] != '/') return false;
-  size_t pos = 1;
-  while (pos <= path.size()) {
-    size_t end = path.find('/', pos);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(pos, end - pos);
-    if (part == "..") {
-      if (!out.empty()) out.pop_back();
-    } else if (!part.empty() && part != ".") {
-      out.push_back(part);
-    }
-    pos = end + 1;
-  }
-  return true;
-}
-
-// Opens an absolute host path one component at a time, following links as
-// the user's own path does, so that a path longer than the kernel takes
-// in one piece still opens.  -1 with errno set when it cannot.
-int OpenLongPath(const std::string& path) {
-  std::vector<std::string> comps;
-  if (!HostComponents(path, comps)) {
-    errno = ENOENT;
-    return -1;
-  }
-  Fd at(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  for (const std::string& c : comps) {
-    if (at.Get() < 0) break;
-    at = Fd(openat(at.Get(), c.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  }
-  return at.Release();
-}
-
 }  // namespace
-
-bool IdOf(int fd, const char* name, HostId& id) {
-  struct statx sx;
-  const int flags = AT_SYMLINK_NOFOLLOW | (*name == 0 ? AT_EMPTY_PATH : 0);
-  if (statx(fd, name, flags, STATX_TYPE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &sx) != 0)
-    return false;
-  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  id.mnt = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-  id.ino = sx.stx_ino;
-  id.mode = sx.stx_mode;
-  id.nlink = sx.stx_nlink;
-  return true;
-}
-
-bool OtherMount(const HostId& a, const HostId& b) {
-  if (a.dev != b.dev) return true;
-  return a.mnt != 0 && b.mnt != 0 && a.mnt != b.mnt;
-}
-
-Fd& Fd::operator=(Fd&& o) noexcept {
-  if (this != &o) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = o.Release();
-  }
-  return *this;
-}
-
-Fd::~Fd() {
-  if (fd_ >= 0) close(fd_);
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -150,43 +83,11 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
 
 DosFileSystemImpl::~DosFileSystemImpl() {
   for (const Drive& d : drives) close(d.fd);
-  for (OpenFile& f : files) {
-    if (f.fd < 0) continue;
-    // A temporary file still held: the program ends without it.
-    if (f.heldDir >= 0) RemoveIfSameFile(f.heldDir, f.heldName.c_str(), f.dev, f.ino);
-    LetGo(f);
-    close(f.fd);
-  }
 }
 
-// Maps a letter to a host directory, held open for the run.  An empty
-// hostDir is the process's current directory, reached through "." so that
-// a deleted one or one with a very long path still is the drive.  With
-// keepUnreadable a directory that cannot be read stays mapped (its
-// listings then fail); else it is left out.
 void DosFileSystemImpl::AddDrive(char letter, const std::string& hostDir, bool keepUnreadable) {
   Drive d;
-  d.letter = letter;
-  char real[PATH_MAX];
-  if (hostDir.empty()) {
-    d.fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (getcwd(real, sizeof real) != nullptr) d.root = real;
-  } else if (realpath(hostDir.c_str(), real) != nullptr) {
-    d.root = real;
-    d.fd = open(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  } else if (errno == ENAMETOOLONG) {
-    d.root = hostDir;
-    d.fd = OpenLongPath(hostDir);
-  }
-  if (d.fd < 0) return;
-  const int probe = openat(d.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (!IdOf(d.fd, "", d.id) || (probe < 0 && !keepUnreadable)) {
-    if (probe >= 0) close(probe);
-    close(d.fd);
-    return;
-  }
-  if (probe >= 0) close(probe);
-  drives.push_back(std::move(d));
+  if (OpenDrive(letter, hostDir, keepUnreadable, d)) drives.push_back(std::move(d));
 }
 
 Drive* DosFileSystemImpl::DriveOf(char letter) {
@@ -225,17 +126,6 @@ uint16_t DosFileSystemImpl::Parse(std::string_view path, Drive*& drive,
       parts.emplace_back(part);
     }
   }
-  return doserr::Ok;
-}
-
-// Opens a drive's root for reading.  3 when it was deleted, else the error
-// of opening it (5 when it cannot be read).
-uint16_t DosFileSystemImpl::OpenRoot(const Drive& drive, DirAt& at) {
-  at.fd = Fd(openat(drive.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  HostId id;
-  if (at.fd.Get() < 0 || !IdOf(at.fd.Get(), "", id)) return DosErrorOf(errno, 3);
-  if (id.nlink == 0) return doserr::PathNotFound;  // removed while we held it
-  at.dev = id.dev, at.ino = id.ino, at.foreign = false;
   return doserr::Ok;
 }
 
@@ -324,7 +214,7 @@ uint16_t DosFileSystemImpl::Descend(const Drive& drive, std::string_view dosName
   }
   Fd next(openat(top.at.fd.Get(), step->host.c_str(), kDirFlags | O_NOFOLLOW));
   HostId id;
-  if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return DosErrorOf(errno, 3);
+  if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return DosErrorOf(errno, doserr::PathNotFound);
   step->at.fd = std::move(next);
   step->at.dev = id.dev, step->at.ino = id.ino;
   step->at.foreign = OtherMount(id, drive.id);
@@ -476,9 +366,10 @@ uint16_t DosFileSystemImpl::ResolveEntry(const Drive& drive, const std::vector<s
   if (err == 0 && at->foreign) err = doserr::FileNotFound;
   if (err == 0) err = Lookup(*at, parts.back(), host);
   if (err != 0) return err;
-  if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+  if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosErrorOf(errno, doserr::FileNotFound);
   HostId id;
-  if (!IdOf(at->fd.Get(), host.c_str(), id)) return DosErrorOf(errno, 2);
+  if (!IdOf(at->fd.Get(), host.c_str(), id)) return DosErrorOf(errno, doserr::FileNotFound);
   if (OtherMount(id, drive.id)) return doserr::AccessDenied;
   return doserr::Ok;
 }
