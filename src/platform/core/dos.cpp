@@ -183,9 +183,7 @@ uint16_t DosFileSystemImpl::PlaceNewName(std::string_view path, NewName& out) {
 
 // Makes the new name mean the host file now made under its spelling.
 void DosFileSystemImpl::GiveNewName(const NewName& target) {
-  NameMap& map = MapOf(*target.at);
-  looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
-  map.Claim(target.name, target.spelled, hasher(target.spelled));
+  listings.Claim(*target.at, target.name, target.spelled);
 }
 
 // Makes a new file under the name as spelled, never over an entry of that

@@ -57,7 +57,7 @@ struct Drive {
 };
 
 // A directory reached from a drive's root.  A step of the kept walk may
-// have let go of its descriptor (fd -1), see PathResolver.
+// have let go of its descriptor (fd -1), see DosFileSystemImpl::Walk.
 struct DirAt {
   Fd fd;
   uint64_t dev = 0, ino = 0;

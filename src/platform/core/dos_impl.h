@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/dos.h"
+#include "platform/core/dos_cache.h"
 #include "platform/core/dos_drive.h"
 #include "platform/core/dos_files.h"
 #include "platform/core/dos_helper.h"
@@ -55,7 +56,6 @@ class DosFileSystemImpl {
                         std::string& host, struct stat& st);
   uint16_t ResolvePath(std::string_view path, DirAt*& at, std::string& host, struct stat& st);
   std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
-  NameMap& MapOf(const DirAt& at);
 
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
   uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
@@ -80,11 +80,6 @@ class DosFileSystemImpl {
   std::vector<Drive> drives;
   char current = 'C';
   OpenFiles files;
-  dosname::NameHasher hasher;  // keyed afresh for every run
-  uint64_t listingsRead = 0;   // host directories read so far
-  // Room for the alias holders of name maps that could do without them
-  // (see NameMap); past it those read least lately let go of them.
-  size_t looseMapBytes = 3u << 20;
 
  private:
   void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
@@ -97,21 +92,10 @@ class DosFileSystemImpl {
   uint16_t ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask, Search&& search,
                     SearchRec& rec);
   void NoteSubdirs(const DirAt& at, const Listing& listing);
-  void CompressOldMaps();
-  std::shared_ptr<Listing> Cached(const DirAt& at);
-  void Remember(const std::shared_ptr<Listing>& listing);
   uint16_t Replace(const DirAt& at, const std::string& host, uint16_t& handle);
   bool HostToDos(const Drive& drive, const std::vector<std::string>& comps, size_t from,
                  bool dirOnly, std::string& out);
-  bool DosNameOfHost(const DirAt& at, const std::string& host, dosname::Fcb& name);
 
-  struct KeyHash {
-    size_t operator()(const std::pair<uint64_t, uint64_t>& k) const {
-      return static_cast<size_t>(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
-    }
-  };
-  std::unordered_map<std::pair<uint64_t, uint64_t>, std::unique_ptr<NameMap>, KeyHash> maps_;
-  std::vector<std::shared_ptr<Listing>> recent_;  // newest first
   char walkDrive_ = 0;
   // The kept walk, root first.  Its descriptors stay few however deep it
   // goes: the root's and those of the steps from openFrom_ to the last one
@@ -119,9 +103,9 @@ class DosFileSystemImpl {
   std::vector<std::unique_ptr<WalkStep>> walk_;
   size_t openFrom_ = 1;
   Searches searches_;
-  uint64_t tick_ = 0;
-  size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them
-  HelperThread helper_;  // shares the lstat calls of large listings
+
+ public:
+  ListingCache listings;  // last: its helper thread ends first
 };
 
 // Helpers shared by the dos_*.cpp files.

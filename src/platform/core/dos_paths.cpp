@@ -18,11 +18,6 @@ using dosname::Fcb;
 
 namespace {
 
-// Listings kept for looking names up again (a files window reads one
-// directory many times); the walk keeps what descending needs.
-constexpr size_t kRecentListings = 4;
-constexpr size_t kRecentBytes = 4u << 20;
-
 // The most descriptors the kept walk holds, its root's included: a tree
 // deeper than the process may open files is walked all the same.
 constexpr size_t kWalkDescriptors = 64;
@@ -266,73 +261,11 @@ void DosFileSystemImpl::NoteSubdirs(const DirAt& at, const Listing& listing) {
   std::sort(step.subdirs.begin(), step.subdirs.end());
 }
 
-NameMap& DosFileSystemImpl::MapOf(const DirAt& at) {
-  auto& slot = maps_[{at.dev, at.ino}];
-  if (!slot) slot = std::make_unique<NameMap>();
-  return *slot;
-}
-
-std::shared_ptr<Listing> DosFileSystemImpl::Cached(const DirAt& at) {
-  for (size_t i = 0; i < recent_.size(); ++i) {
-    if (recent_[i]->dev == at.dev && recent_[i]->ino == at.ino) {
-      std::rotate(recent_.begin(), recent_.begin() + i, recent_.begin() + i + 1);
-      return recent_[0];
-    }
-  }
-  return nullptr;
-}
-
-// Lets go of the alias holders of the maps read least lately that can do
-// without them, until those left take half the room allowed.
-void DosFileSystemImpl::CompressOldMaps() {
-  std::vector<NameMap*> candidates;
-  for (auto& [key, map] : maps_) {
-    if (map->CanCompress() && map->lastUse != tick_) candidates.push_back(map.get());
-  }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const NameMap* a, const NameMap* b) { return a->lastUse < b->lastUse; });
-  for (NameMap* map : candidates) {
-    if (looseBytes_ <= looseMapBytes / 2) break;
-    looseBytes_ -= map->HolderBytes();
-    map->Compress();
-  }
-}
-
-// Keeps a listing among the recent ones, newest first, within the limits.
-void DosFileSystemImpl::Remember(const std::shared_ptr<Listing>& listing) {
-  std::erase_if(recent_, [&](const std::shared_ptr<Listing>& l) {
-    return l->dev == listing->dev && l->ino == listing->ino;
-  });
-  recent_.insert(recent_.begin(), listing);
-  size_t bytes = 0;
-  for (size_t i = 0; i < recent_.size(); ++i) {
-    bytes += recent_[i]->bytes;
-    if (i > 0 && (i >= kRecentListings || bytes > kRecentBytes)) {
-      recent_.resize(i);
-      break;
-    }
-  }
-}
-
-// Reads the directory afresh (with every entry's lstat when statAll is set)
-// and names its entries; a directory of another file system shows no
-// entries.  Null with err set when it cannot be read.
+// Reads the directory afresh through the cache; a directory of the walk
+// keeps the names of its subdirectories for descending into them.
 std::shared_ptr<Listing> DosFileSystemImpl::Fresh(const DirAt& at, int& err, bool statAll) {
-  auto listing = std::make_shared<Listing>();
-  listing->dev = at.dev, listing->ino = at.ino;
-  if (!at.foreign) {
-    err = ReadListing(at.fd.Get(), *listing, statAll, &helper_, hasher);
-    ++listingsRead;
-    if (err != 0) return nullptr;
-    NameMap& map = MapOf(at);
-    const size_t before = map.CanCompress() ? map.HolderBytes() : 0;
-    AssignNames(*listing, map, at.fd.Get(), hasher, looseMapBytes / 2);
-    map.lastUse = ++tick_;
-    looseBytes_ += (map.CanCompress() ? map.HolderBytes() : 0) - before;
-    if (looseBytes_ > looseMapBytes) CompressOldMaps();
-    NoteSubdirs(at, *listing);
-  }
-  Remember(listing);
+  std::shared_ptr<Listing> listing = listings.Fresh(at, err, statAll);
+  if (listing && !at.foreign) NoteSubdirs(at, *listing);
   return listing;
 }
 
@@ -346,7 +279,7 @@ uint16_t DosFileSystemImpl::Lookup(DirAt& at, std::string_view dosName, std::str
     if (i >= 0) host = l.Name(i);
     return i >= 0;
   };
-  std::shared_ptr<Listing> listing = Cached(at);
+  std::shared_ptr<Listing> listing = listings.Cached(at);
   struct stat st;
   if (listing && find(*listing) && fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     return doserr::Ok;  // a host name gone since may have passed its DOS name on
@@ -425,15 +358,6 @@ uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& 
   return doserr::Ok;
 }
 
-// The DOS name of an existing host entry of the directory, naming the
-// directory's entries first if it has not been read yet.
-bool DosFileSystemImpl::DosNameOfHost(const DirAt& at, const std::string& host, Fcb& name) {
-  const uint64_t hash = hasher(host);
-  if (MapOf(at).Known(host, hash, name)) return true;
-  int err = 0;
-  return Fresh(at, err) != nullptr && MapOf(at).Known(host, hash, name);
-}
-
 // Follows host components from a drive's root and spells them in DOS.
 // A last component that is not a directory fails when dirOnly is set.
 bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::string>& comps,
@@ -444,7 +368,7 @@ bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::str
   for (size_t i = from; i < comps.size(); ++i) {
     Fcb name;
     struct stat st;
-    if (at.foreign || !DosNameOfHost(at, comps[i], name)) return false;
+    if (at.foreign || !listings.DosNameOfHost(at, comps[i], name)) return false;
     if (fstatat(at.fd.Get(), comps[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     out += (i > from ? "\\" : "") + dosname::FcbToName(name);
     if (i + 1 == comps.size() && !S_ISDIR(st.st_mode)) return !dirOnly;
