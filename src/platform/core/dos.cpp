@@ -77,13 +77,13 @@ uint16_t DosFileSystemImpl::ListInto(DirAt& at, std::string_view maskText, uint8
     return doserr::NoMoreFiles;
   int err = 0;
   const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
-  const std::shared_ptr<Listing> listing = Fresh(at, err, everything);
+  const std::shared_ptr<Listing> listing = walk.Fresh(at, err, everything);
   if (!listing) return DosErrorOf(err, doserr::PathNotFound);
   CollectEntries(at.fd.Get(), *listing, pattern, attrMask, search.level == 0, search.items);
   std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
   if (search.items.empty()) return doserr::NoMoreFiles;
   search.listing = listing;
-  search.drive = walkDrive_, search.dev = at.dev, search.ino = at.ino;
+  search.drive = walk.DriveLetter(), search.dev = at.dev, search.ino = at.ino;
   rec.handle = searches_.Store(std::move(search));
   return searches_.Next(rec);
 }
@@ -98,7 +98,7 @@ uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMas
   std::vector<std::string> parts;
   if (Parse(dirText, drive, parts) != 0) return doserr::PathNotFound;
   DirAt* at = nullptr;
-  if (const uint16_t err = Walk(*drive, parts, parts.size(), at)) return err;
+  if (const uint16_t err = walk.Walk(*drive, parts, parts.size(), at)) return err;
   Search search;
   search.level = parts.size();
   return ListInto(*at, maskText, attrMask, std::move(search), rec);
@@ -115,16 +115,16 @@ uint16_t DosFileSystemImpl::FindFirstBelow(const SearchRec& parent, std::string_
   if (up == nullptr) return doserr::PathNotFound;
   const size_t level = up->level;
   Drive* drive = DriveOf(up->drive);
-  const bool onWalk = drive != nullptr && walkDrive_ == up->drive && level < walk_.size() &&
-                      walk_[level]->at.dev == up->dev && walk_[level]->at.ino == up->ino;
+  const bool onWalk = drive != nullptr && walk.Holds(up->drive, level, up->dev, up->ino);
   searches_.End(rec.handle);  // rec may be parent itself
   rec.handle = 0;
-  if (!onWalk || !CutWalk(level + 1)) return doserr::PathNotFound;
-  if (const uint16_t err = Descend(*drive, subdir)) return err;
+  if (!onWalk) return doserr::PathNotFound;
+  DirAt* at = nullptr;
+  if (const uint16_t err = walk.Below(*drive, level, subdir, at)) return err;
   Search search;
   search.level = level + 1;
   search.below = true;
-  return ListInto(walk_.back()->at, mask, attrMask, std::move(search), rec);
+  return ListInto(*at, mask, attrMask, std::move(search), rec);
 }
 
 uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) { return searches_.Next(rec); }
@@ -173,11 +173,12 @@ uint16_t DosFileSystemImpl::PlaceNewName(std::string_view path, NewName& out) {
   if (Parse(path, out.drive, parts) != 0) return doserr::PathNotFound;
   if (parts.empty()) return doserr::AccessDenied;
   if (!dosname::ParseDosName(parts.back(), out.name)) return doserr::PathNotFound;
-  if (const uint16_t err = Walk(*out.drive, parts, parts.size() - 1, out.at)) return err;
+  if (const uint16_t err = walk.Walk(*out.drive, parts, parts.size() - 1, out.at))
+    return err;
   if (out.at->foreign) return doserr::AccessDenied;
   out.spelled = parts.back();
   if (out.spelled.back() == '.') out.spelled.pop_back();
-  out.found = Lookup(*out.at, parts.back(), out.host);
+  out.found = walk.Lookup(*out.at, parts.back(), out.host);
   return out.found == doserr::FileNotFound ? doserr::Ok : out.found;
 }
 

@@ -1,5 +1,7 @@
-// The state behind DosFileSystem: drives, name maps, recent listings, open
-// searches and open files.  Only the dos_*.cpp files see it.
+// The services behind DosFileSystem, composed of their parts: the drives
+// (dos_drive), the path walk (dos_walk), the listing cache with its name
+// maps (dos_cache), the search table (dos_searches) and the open-file table
+// (dos_files).  Only the dos_*.cpp files see it.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,18 +20,9 @@
 #include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
 #include "platform/core/dos_searches.h"
+#include "platform/core/dos_walk.h"
 
 namespace pc {
-
-// One directory of the walk kept from the last resolved path: the drive's
-// root, then each directory below it, with the DOS names of its
-// subdirectories once a listing told them.
-struct WalkStep {
-  dosname::Fcb name{};  // its DOS name in the directory above
-  std::string host;     // its host name there
-  DirAt at;
-  std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
-};
 
 // Where a file that is to get a DOS name (by Create or Rename) goes: its
 // drive, its DOS name, the directory, the host name the DOS name means
@@ -49,13 +42,9 @@ class DosFileSystemImpl {
 
   Drive* DriveOf(char letter);
   uint16_t Parse(std::string_view path, Drive*& drive, std::vector<std::string>& parts);
-  uint16_t Walk(const Drive& drive, const std::vector<std::string>& parts, size_t count,
-               DirAt*& at);
-  uint16_t Lookup(DirAt& at, std::string_view dosName, std::string& host);
   uint16_t ResolveEntry(const Drive& drive, const std::vector<std::string>& parts, DirAt*& at,
                         std::string& host, struct stat& st);
   uint16_t ResolvePath(std::string_view path, DirAt*& at, std::string& host, struct stat& st);
-  std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
 
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
   uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
@@ -83,29 +72,17 @@ class DosFileSystemImpl {
 
  private:
   void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
-  bool StepStillThere(size_t level);
-  uint16_t Descend(const Drive& drive, std::string_view dosName);
-  void PushStep(std::unique_ptr<WalkStep> step);
-  bool CutWalk(size_t size);
-  bool ReopenUpward(size_t level);
-  bool ReopenFromRoot(size_t level);
   uint16_t ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask, Search&& search,
                     SearchRec& rec);
-  void NoteSubdirs(const DirAt& at, const Listing& listing);
   uint16_t Replace(const DirAt& at, const std::string& host, uint16_t& handle);
   bool HostToDos(const Drive& drive, const std::vector<std::string>& comps, size_t from,
                  bool dirOnly, std::string& out);
 
-  char walkDrive_ = 0;
-  // The kept walk, root first.  Its descriptors stay few however deep it
-  // goes: the root's and those of the steps from openFrom_ to the last one
-  // (kWalkDescriptors at most); the steps between have let go of theirs.
-  std::vector<std::unique_ptr<WalkStep>> walk_;
-  size_t openFrom_ = 1;
   Searches searches_;
 
  public:
-  ListingCache listings;  // last: its helper thread ends first
+  PathWalk walk{listings};  // binds the cache below, which it uses only later
+  ListingCache listings;    // last: its helper thread ends first
 };
 
 // Helpers shared by the dos_*.cpp files.
