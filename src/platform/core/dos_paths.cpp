@@ -1,14 +1,12 @@
-// Drives, path resolution and the host/DOS path translations.
-#include <dirent.h>
+// Drives by letter, resolving DOS paths through the walk, and the host/DOS
+// path translations.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "platform/core/dos_impl.h"
 
