@@ -18,28 +18,6 @@ using dosname::Fcb;
 
 namespace {
 
-// Searches started by FindFirst that a program left unfinished are let go
-// of past this many, the least recently used first.  A scan keeps one
-// search open per level of nesting and starts those below the root by
-// FindFirstBelow, which are never let go of: a tree of any depth is
-// listed whole.
-constexpr size_t kMaxSearches = 256;
-constexpr size_t kMaxFiles = 32;
-constexpr uint16_t kFirstHandle = 5;  // 0-4 are the standard handles
-
-// The attribute byte of an entry from its lstat.
-uint8_t AttrOf(const struct stat& st, bool leadingDot) {
-  const uint8_t hidden = leadingDot ? attr::Hidden : 0;
-  if (S_ISDIR(st.st_mode)) return attr::Directory | hidden;
-  const uint8_t readOnly = (st.st_mode & S_IWUSR) ? 0 : attr::ReadOnly;
-  return attr::Archive | readOnly | hidden;
-}
-
-// DOS search rule: hidden, system and directory entries only when asked.
-bool AttrPasses(uint8_t entryAttr, uint8_t mask) {
-  return (entryAttr & ~mask & (attr::Hidden | attr::System | attr::Directory)) == 0;
-}
-
 // Splits "C:\DIR\*.*" into "C:\DIR\" and "*.*".
 void SplitMask(std::string_view pathMask, std::string_view& dir, std::string_view& mask) {
   size_t cut = pathMask.find_last_of("\\/");
@@ -89,59 +67,6 @@ std::string GuardedText(F&& f) noexcept {
 
 // ---- Searches --------------------------------------------------------------
 
-// The entries of a listing that match the pattern and the attribute mask,
-// "." and ".." first outside the root; entries gone since reading are left out.
-void DosFileSystemImpl::Collect(const DirAt& at, const Listing& listing, const Fcb& pattern,
-                                uint8_t attrMask, bool root, std::vector<Found>& out) {
-  if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
-  for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
-    const Fcb name = dosname::DotFcb(dots == 2);
-    if (dosname::MatchMask(pattern, name))
-      out.push_back({name, attr::Directory, 0, 0, Found::kDotItem});
-  }
-  for (size_t i = 0; i < listing.items.size(); ++i) {
-    const Fcb& name = listing.dosNames[i];
-    if (name[0] == 0 || !dosname::MatchMask(pattern, name)) continue;
-    struct stat st;
-    if (!listing.stats.empty()) {
-      st.st_mode = listing.stats[i].mode;
-      st.st_size = listing.stats[i].Size();
-      if (st.st_mode == 0) continue;
-    } else if (fstatat(at.fd.Get(), listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      continue;
-    }
-    const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
-    if (!AttrPasses(a, attrMask)) continue;
-    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
-                   static_cast<uint32_t>(i)});
-  }
-}
-
-// Keeps a search for FindNext (dropping the least recently used one of
-// FindFirst when too many of those are open) and returns its first entry.
-uint16_t DosFileSystemImpl::StoreSearch(Search&& search, SearchRec& rec) {
-  if (!search.below && pathSearches_ >= kMaxSearches) {
-    auto oldest = searches_.end();
-    for (auto it = searches_.begin(); it != searches_.end(); ++it) {
-      if (!it->second.below && (oldest == searches_.end() || it->second.used < oldest->second.used))
-        oldest = it;
-    }
-    EndSearch(oldest);
-  }
-  while (nextSearch_ == 0 || searches_.count(nextSearch_)) ++nextSearch_;
-  rec.handle = nextSearch_++;
-  pathSearches_ += search.below ? 0 : 1;
-  searches_.emplace(rec.handle, std::move(search));
-  return FindNext(rec);
-}
-
-void DosFileSystemImpl::EndSearch(std::unordered_map<uint32_t, Search>::iterator it) {
-  if (it == searches_.end()) return;
-  pathSearches_ -= it->second.below ? 0 : 1;
-  searches_.erase(it);
-}
-
 // Lists the directory at (a step of the walk, whose level search holds: 0
 // is the drive's root) with the mask and attribute mask, and keeps the
 // search for rec.
@@ -152,19 +77,20 @@ uint16_t DosFileSystemImpl::ListInto(DirAt& at, std::string_view maskText, uint8
     return doserr::NoMoreFiles;
   int err = 0;
   const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
-  const std::shared_ptr<Listing> listing = Fresh(at, err, everything);
+  const std::shared_ptr<Listing> listing = walk.Fresh(at, err, everything);
   if (!listing) return DosErrorOf(err, doserr::PathNotFound);
-  Collect(at, *listing, pattern, attrMask, search.level == 0, search.items);
+  CollectEntries(at.fd.Get(), *listing, pattern, attrMask, search.level == 0, search.items);
   std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
   if (search.items.empty()) return doserr::NoMoreFiles;
   search.listing = listing;
-  search.drive = walkDrive_, search.dev = at.dev, search.ino = at.ino;
-  return StoreSearch(std::move(search), rec);
+  search.drive = walk.DriveLetter(), search.dev = at.dev, search.ino = at.ino;
+  rec.handle = searches_.Store(std::move(search));
+  return searches_.Next(rec);
 }
 
 uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMask,
                                       SearchRec& rec) {
-  EndSearch(searches_.find(rec.handle));  // a search record holds one search
+  searches_.End(rec.handle);  // a search record holds one search
   rec.handle = 0;
   std::string_view dirText, maskText;
   SplitMask(pathMask, dirText, maskText);
@@ -172,7 +98,7 @@ uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMas
   std::vector<std::string> parts;
   if (Parse(dirText, drive, parts) != 0) return doserr::PathNotFound;
   DirAt* at = nullptr;
-  if (const uint16_t err = Walk(*drive, parts, parts.size(), at)) return err;
+  if (const uint16_t err = walk.Walk(*drive, parts, parts.size(), at)) return err;
   Search search;
   search.level = parts.size();
   return ListInto(*at, maskText, attrMask, std::move(search), rec);
@@ -185,70 +111,25 @@ uint16_t DosFileSystemImpl::FindFirst(std::string_view pathMask, uint8_t attrMas
 uint16_t DosFileSystemImpl::FindFirstBelow(const SearchRec& parent, std::string_view subdir,
                                            std::string_view mask, uint8_t attrMask,
                                            SearchRec& rec) {
-  const auto it = searches_.find(parent.handle);
-  if (it == searches_.end()) return doserr::PathNotFound;
-  const Search& up = it->second;
-  const size_t level = up.level;
-  Drive* drive = DriveOf(up.drive);
-  const bool onWalk = drive != nullptr && walkDrive_ == up.drive && level < walk_.size() &&
-                      walk_[level]->at.dev == up.dev && walk_[level]->at.ino == up.ino;
-  EndSearch(searches_.find(rec.handle));  // rec may be parent itself
+  const Search* up = searches_.Find(parent.handle);
+  if (up == nullptr) return doserr::PathNotFound;
+  const size_t level = up->level;
+  Drive* drive = DriveOf(up->drive);
+  const bool onWalk = drive != nullptr && walk.Holds(up->drive, level, up->dev, up->ino);
+  searches_.End(rec.handle);  // rec may be parent itself
   rec.handle = 0;
-  if (!onWalk || !CutWalk(level + 1)) return doserr::PathNotFound;
-  if (const uint16_t err = Descend(*drive, subdir)) return err;
+  if (!onWalk) return doserr::PathNotFound;
+  DirAt* at = nullptr;
+  if (const uint16_t err = walk.Below(*drive, level, subdir, at)) return err;
   Search search;
   search.level = level + 1;
   search.below = true;
-  return ListInto(walk_.back()->at, mask, attrMask, std::move(search), rec);
+  return ListInto(*at, mask, attrMask, std::move(search), rec);
 }
 
-// An ended search is kept, without its entries, until FindNext says so:
-// a listing may still start below the directory it listed.
-uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) {
-  const auto it = searches_.find(rec.handle);
-  if (it == searches_.end()) return doserr::NoMoreFiles;
-  Search& s = it->second;
-  if (s.next >= s.items.size()) {
-    EndSearch(it);
-    return doserr::NoMoreFiles;
-  }
-  const Found& f = s.items[s.next++];
-  rec.name = dosname::FcbToName(f.name);
-  if (f.item == Found::kDotItem) rec.hostName = rec.name;
-  else rec.hostName = s.listing->Host(f.item);
-  rec.attr = f.attr;
-  rec.size = f.Size();
-  s.used = ++tick_;
-  if (s.next == s.items.size()) {
-    std::vector<Found>().swap(s.items);
-    s.next = 0;
-    s.listing.reset();
-  }
-  return doserr::Ok;
-}
+uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) { return searches_.Next(rec); }
 
 // ---- Files ------------------------------------------------------------------
-
-OpenFile* DosFileSystemImpl::FileOf(uint16_t handle) {
-  if (handle < kFirstHandle || static_cast<size_t>(handle - kFirstHandle) >= files.size()) return nullptr;
-  OpenFile& f = files[handle - kFirstHandle];
-  return f.fd >= 0 ? &f : nullptr;
-}
-
-uint16_t DosFileSystemImpl::AddFile(int fd, OpenMode mode, uint16_t& handle) {
-  size_t i = 0;
-  while (i < files.size() && files[i].fd >= 0) ++i;
-  if (i == kMaxFiles) {
-    close(fd);
-    return doserr::TooManyOpenFiles;
-  }
-  if (i == files.size()) files.emplace_back();
-  files[i] = OpenFile{};
-  files[i].fd = fd;
-  files[i].mode = mode;
-  handle = static_cast<uint16_t>(kFirstHandle + i);
-  return doserr::Ok;
-}
 
 uint16_t DosFileSystemImpl::Delete(std::string_view path) {
   DirAt* at = nullptr;
@@ -256,7 +137,7 @@ uint16_t DosFileSystemImpl::Delete(std::string_view path) {
   struct stat st;
   if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
   if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
-  if (unlinkat(at->fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, 2);
+  if (unlinkat(at->fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, doserr::FileNotFound);
   return doserr::Ok;
 }
 
@@ -270,17 +151,18 @@ uint16_t DosFileSystemImpl::Open(std::string_view path, OpenMode mode, uint16_t&
   const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
   int fd = -1;
   if (const uint16_t err = OpenRegular(at->fd.Get(), host, flags, fd)) return err;
-  return AddFile(fd, mode, handle);
+  return files.Add(fd, mode, handle);
 }
 
 // Truncates the existing file behind a DOS name in place.
 uint16_t DosFileSystemImpl::Replace(const DirAt& at, const std::string& host, uint16_t& handle) {
   struct stat st;
-  if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+  if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosErrorOf(errno, doserr::FileNotFound);
   if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
   int fd = -1;
   if (const uint16_t err = OpenRegular(at.fd.Get(), host, O_RDWR | O_TRUNC, fd)) return err;
-  return AddFile(fd, OpenMode::ReadWrite, handle);
+  return files.Add(fd, OpenMode::ReadWrite, handle);
 }
 
 // Resolves the directory a new or replaced file goes in, and what its name
@@ -291,19 +173,18 @@ uint16_t DosFileSystemImpl::PlaceNewName(std::string_view path, NewName& out) {
   if (Parse(path, out.drive, parts) != 0) return doserr::PathNotFound;
   if (parts.empty()) return doserr::AccessDenied;
   if (!dosname::ParseDosName(parts.back(), out.name)) return doserr::PathNotFound;
-  if (const uint16_t err = Walk(*out.drive, parts, parts.size() - 1, out.at)) return err;
+  if (const uint16_t err = walk.Walk(*out.drive, parts, parts.size() - 1, out.at))
+    return err;
   if (out.at->foreign) return doserr::AccessDenied;
   out.spelled = parts.back();
   if (out.spelled.back() == '.') out.spelled.pop_back();
-  out.found = Lookup(*out.at, parts.back(), out.host);
+  out.found = walk.Lookup(*out.at, parts.back(), out.host);
   return out.found == doserr::FileNotFound ? doserr::Ok : out.found;
 }
 
 // Makes the new name mean the host file now made under its spelling.
 void DosFileSystemImpl::GiveNewName(const NewName& target) {
-  NameMap& map = MapOf(*target.at);
-  looseBytes_ -= map.CanCompress() ? map.HolderBytes() : 0;
-  map.Claim(target.name, target.spelled, hasher(target.spelled));
+  listings.Claim(*target.at, target.name, target.spelled);
 }
 
 // Makes a new file under the name as spelled, never over an entry of that
@@ -311,9 +192,9 @@ void DosFileSystemImpl::GiveNewName(const NewName& target) {
 uint16_t DosFileSystemImpl::CreateAt(const NewName& target, uint16_t& handle) {
   const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? doserr::FileExists : DosErrorOf(errno, 3);
+  if (fd < 0) return errno == EEXIST ? doserr::FileExists : DosErrorOf(errno, doserr::PathNotFound);
   GiveNewName(target);
-  return AddFile(fd, OpenMode::ReadWrite, handle);
+  return files.Add(fd, OpenMode::ReadWrite, handle);
 }
 
 uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
@@ -398,7 +279,7 @@ uint16_t DosFileSystem::CreateNew(std::string_view path, uint16_t& handle) {
 
 uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_t& done) {
   done = 0;
-  const OpenFile* f = impl_->FileOf(handle);
+  const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   if (f->mode == OpenMode::Write) return doserr::AccessDenied;
   while (done < count) {
@@ -414,7 +295,7 @@ uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_
 // Writing 0 bytes sets the file's length to the current position, as DOS does.
 uint16_t DosFileSystem::Write(uint16_t handle, const void* buf, uint32_t count, uint32_t& done) {
   done = 0;
-  const OpenFile* f = impl_->FileOf(handle);
+  const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   if (f->mode == OpenMode::Read) return doserr::AccessDenied;
   if (count == 0) {
@@ -431,7 +312,7 @@ uint16_t DosFileSystem::Write(uint16_t handle, const void* buf, uint32_t count, 
 }
 
 uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int64_t& pos) {
-  const OpenFile* f = impl_->FileOf(handle);
+  const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
   const off_t r = lseek(f->fd, static_cast<off_t>(offset), whence);
@@ -441,24 +322,18 @@ uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int
 }
 
 uint16_t DosFileSystem::Close(uint16_t handle) {
-  OpenFile* f = impl_->FileOf(handle);
-  if (f == nullptr) return doserr::InvalidHandle;
-  impl_->LetGo(*f);
-  const int rc = close(f->fd);
-  const int err = errno;
-  f->fd = -1;
-  return rc == 0 || err == EINTR ? doserr::Ok : DosErrorOf(err, doserr::AccessDenied);
+  return impl_->files.Close(handle, false);
 }
 
 uint16_t DosFileSystem::Commit(uint16_t handle) {
-  const OpenFile* f = impl_->FileOf(handle);
+  const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   return fsync(f->fd) == 0 ? doserr::Ok : DosErrorOf(errno, doserr::AccessDenied);
 }
 
 uint16_t DosFileSystem::StillNamed(std::string_view path, uint16_t handle) {
   return Guarded([&]() -> uint16_t {
-    const OpenFile* f = impl_->FileOf(handle);
+    const OpenFile* f = impl_->files.Of(handle);
     if (f == nullptr) return doserr::InvalidHandle;
     DirAt* at = nullptr;
     std::string host;

@@ -1,5 +1,7 @@
-// The state behind DosFileSystem: drives, name maps, recent listings, open
-// searches and open files.  Only the dos_*.cpp files see it.
+// The services behind DosFileSystem, composed of their parts: the drives
+// (dos_drive), the path walk (dos_walk), the listing cache with its name
+// maps (dos_cache), the search table (dos_searches) and the open-file table
+// (dos_files).  Only the dos_*.cpp files see it.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,106 +14,15 @@
 #include <vector>
 
 #include "platform/core/dos.h"
+#include "platform/core/dos_cache.h"
+#include "platform/core/dos_drive.h"
+#include "platform/core/dos_files.h"
 #include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
+#include "platform/core/dos_searches.h"
+#include "platform/core/dos_walk.h"
 
 namespace pc {
-
-// An owned file descriptor, closed when it goes.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(o.Release()) {}
-  Fd& operator=(Fd&& o) noexcept;
-  ~Fd();
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// Where a directory or file lives: its file system, its mount (0 when the
-// kernel does not tell) and its inode.
-struct HostId {
-  uint64_t dev = 0, mnt = 0, ino = 0;
-  uint32_t mode = 0, nlink = 0;
-};
-
-// The identity of what fd is open at, or of the entry name in the directory
-// open at fd (never following a link); false when it cannot be read.
-bool IdOf(int fd, const char* name, HostId& id);
-
-// True when the two lie in different mounts: by mount identity where the
-// kernel gives it (so a bind mount counts), else by device.
-bool OtherMount(const HostId& a, const HostId& b);
-
-struct Drive {
-  char letter = 'C';
-  std::string root;               // host path of the root (as given when too long to resolve)
-  int fd = -1;                    // the root, open for the run
-  HostId id;                      // the root's identity
-  std::vector<std::string> cwd;   // current directory, DOS components
-};
-
-// A directory reached by a walk from a drive's root.  A step of the walk
-// may have let go of its descriptor (fd -1), see DosFileSystemImpl::walk_.
-struct DirAt {
-  Fd fd;
-  uint64_t dev = 0, ino = 0;
-  bool foreign = false;  // in another mount than the drive's root
-};
-
-// One directory of the walk kept from the last resolved path: the drive's
-// root, then each directory below it, with the DOS names of its
-// subdirectories once a listing told them.
-struct WalkStep {
-  dosname::Fcb name{};  // its DOS name in the directory above
-  std::string host;     // its host name there
-  DirAt at;
-  std::vector<std::pair<dosname::Fcb, std::string>> subdirs;  // sorted by DOS name
-};
-
-// One entry a search will return (in 24 bytes: a search can hold many),
-// with the listing's item that holds its host name (kDotItem for "." and
-// "..", whose host names are their DOS names).
-struct Found {
-  static constexpr uint32_t kDotItem = UINT32_MAX;
-  dosname::Fcb name;
-  uint8_t attr;
-  uint32_t sizeLow, sizeHigh;
-  uint32_t item = kDotItem;
-  int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
-};
-
-// An open search, and the directory it lists: the step of the walk
-// (level 0 is the drive's root) and the directory's identity, so that a
-// listing below it can start from the walk without resolving a path.
-struct Search {
-  std::shared_ptr<const Listing> listing;  // where the host names lie
-  std::vector<Found> items;
-  size_t next = 0;
-  uint64_t used = 0;
-  char drive = 0;
-  size_t level = 0;
-  uint64_t dev = 0, ino = 0;
-  bool below = false;  // started by FindFirstBelow, see StoreSearch
-};
-
-struct OpenFile {
-  int fd = -1;
-  OpenMode mode = OpenMode::Read;
-  // A held temporary file (see HoldTemporary): its directory, open while it
-  // is held, its host name there and its identity.
-  int heldDir = -1;
-  std::string heldName;
-  uint64_t dev = 0, ino = 0;
-};
 
 // Where a file that is to get a DOS name (by Create or Rename) goes: its
 // drive, its DOS name, the directory, the host name the DOS name means
@@ -131,15 +42,9 @@ class DosFileSystemImpl {
 
   Drive* DriveOf(char letter);
   uint16_t Parse(std::string_view path, Drive*& drive, std::vector<std::string>& parts);
-  uint16_t Walk(const Drive& drive, const std::vector<std::string>& parts, size_t count,
-               DirAt*& at);
-  uint16_t OpenRoot(const Drive& drive, DirAt& at);
-  uint16_t Lookup(DirAt& at, std::string_view dosName, std::string& host);
   uint16_t ResolveEntry(const Drive& drive, const std::vector<std::string>& parts, DirAt*& at,
                         std::string& host, struct stat& st);
   uint16_t ResolvePath(std::string_view path, DirAt*& at, std::string& host, struct stat& st);
-  std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
-  NameMap& MapOf(const DirAt& at);
 
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
   uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
@@ -153,12 +58,9 @@ class DosFileSystemImpl {
   uint16_t NamesFile(std::string_view path, const OpenFile& file, DirAt*& at, std::string& host);
   uint16_t HoldTemporary(std::string_view path, uint16_t handle);
   uint16_t DropTemporary(uint16_t handle);
-  void LetGo(OpenFile& file);
   uint16_t Rename(std::string_view from, std::string_view to, bool replace);
   uint16_t PlaceNewName(std::string_view path, NewName& out);
   void GiveNewName(const NewName& target);
-  OpenFile* FileOf(uint16_t handle);
-  uint16_t AddFile(int fd, OpenMode mode, uint16_t& handle);
   std::string HostPathOf(std::string_view path);
   std::string HostDirOf(const DirAt& at) const;
   std::string DosPathOfHost(const std::string& hostPath, bool dirOnly);
@@ -166,55 +68,21 @@ class DosFileSystemImpl {
 
   std::vector<Drive> drives;
   char current = 'C';
-  std::vector<OpenFile> files;
-  dosname::NameHasher hasher;  // keyed afresh for every run
-  uint64_t listingsRead = 0;   // host directories read so far
-  // Room for the alias holders of name maps that could do without them
-  // (see NameMap); past it those read least lately let go of them.
-  size_t looseMapBytes = 3u << 20;
+  OpenFiles files;
 
  private:
   void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
-  bool StepStillThere(size_t level);
-  uint16_t Descend(const Drive& drive, std::string_view dosName);
-  void PushStep(std::unique_ptr<WalkStep> step);
-  bool CutWalk(size_t size);
-  bool ReopenUpward(size_t level);
-  bool ReopenFromRoot(size_t level);
   uint16_t ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask, Search&& search,
                     SearchRec& rec);
-  void NoteSubdirs(const DirAt& at, const Listing& listing);
-  void CompressOldMaps();
-  std::shared_ptr<Listing> Cached(const DirAt& at);
-  void Remember(const std::shared_ptr<Listing>& listing);
-  void Collect(const DirAt& at, const Listing& listing, const dosname::Fcb& pattern,
-               uint8_t attrMask, bool root, std::vector<Found>& out);
-  uint16_t StoreSearch(Search&& search, SearchRec& rec);
-  void EndSearch(std::unordered_map<uint32_t, Search>::iterator it);
   uint16_t Replace(const DirAt& at, const std::string& host, uint16_t& handle);
   bool HostToDos(const Drive& drive, const std::vector<std::string>& comps, size_t from,
                  bool dirOnly, std::string& out);
-  bool DosNameOfHost(const DirAt& at, const std::string& host, dosname::Fcb& name);
 
-  struct KeyHash {
-    size_t operator()(const std::pair<uint64_t, uint64_t>& k) const {
-      return static_cast<size_t>(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
-    }
-  };
-  std::unordered_map<std::pair<uint64_t, uint64_t>, std::unique_ptr<NameMap>, KeyHash> maps_;
-  std::vector<std::shared_ptr<Listing>> recent_;  // newest first
-  char walkDrive_ = 0;
-  // The kept walk, root first.  Its descriptors stay few however deep it
-  // goes: the root's and those of the steps from openFrom_ to the last one
-  // (kWalkDescriptors at most); the steps between have let go of theirs.
-  std::vector<std::unique_ptr<WalkStep>> walk_;
-  size_t openFrom_ = 1;
-  std::unordered_map<uint32_t, Search> searches_;
-  size_t pathSearches_ = 0;  // searches started by FindFirst
-  uint32_t nextSearch_ = 1;
-  uint64_t tick_ = 0;
-  size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them
-  HelperThread helper_;  // shares the lstat calls of large listings
+  Searches searches_;
+
+ public:
+  PathWalk walk{listings};  // binds the cache below, which it uses only later
+  ListingCache listings;    // last: its helper thread ends first
 };
 
 // Helpers shared by the dos_*.cpp files.

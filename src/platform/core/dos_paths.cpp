@@ -1,17 +1,14 @@
-// Drives, path resolution and the host/DOS path translations.
-#include <dirent.h>
+// Drives by letter, resolving DOS paths through the walk, and the host/DOS
+// path translations.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "platform/core/dos_impl.h"
-#include "platform/core/ending.h"
 
 namespace pc {
 
@@ -19,92 +16,9 @@ using dosname::Fcb;
 
 namespace {
 
-// Listings kept for looking names up again (a files window reads one
-// directory many times); the walk keeps what descending needs.
-constexpr size_t kRecentListings = 4;
-constexpr size_t kRecentBytes = 4u << 20;
-
-// The most descriptors the kept walk holds, its root's included: a tree
-// deeper than the process may open files is walked all the same.
-constexpr size_t kWalkDescriptors = 64;
-
-constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// True when fd is open at the directory the step was opened at.
-bool SameDirectory(int fd, const DirAt& at) {
-  HostId id;
-  return fd >= 0 && IdOf(fd, "", id) && S_ISDIR(id.mode) && id.dev == at.dev && id.ino == at.ino;
-}
-
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
-// Splits an absolute host path into components, resolving "." and ".."
-// lexically; false for a relative path.
-bool HostComponents(const std::string& path, std::vector<std::string>& out) {
-  if (path.empty() || path[0] != '/') return false;
-  size_t pos = 1;
-  while (pos <= path.size()) {
-    size_t end = path.find('/', pos);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(pos, end - pos);
-    if (part == "..") {
-      if (!out.empty()) out.pop_back();
-    } else if (!part.empty() && part != ".") {
-      out.push_back(part);
-    }
-    pos = end + 1;
-  }
-  return true;
-}
-
-// Opens an absolute host path one component at a time, following links as
-// the user's own path does, so that a path longer than the kernel takes
-// in one piece still opens.  -1 with errno set when it cannot.
-int OpenLongPath(const std::string& path) {
-  std::vector<std::string> comps;
-  if (!HostComponents(path, comps)) {
-    errno = ENOENT;
-    return -1;
-  }
-  Fd at(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  for (const std::string& c : comps) {
-    if (at.Get() < 0) break;
-    at = Fd(openat(at.Get(), c.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  }
-  return at.Release();
-}
-
 }  // namespace
-
-bool IdOf(int fd, const char* name, HostId& id) {
-  struct statx sx;
-  const int flags = AT_SYMLINK_NOFOLLOW | (*name == 0 ? AT_EMPTY_PATH : 0);
-  if (statx(fd, name, flags, STATX_TYPE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &sx) != 0)
-    return false;
-  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  id.mnt = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-  id.ino = sx.stx_ino;
-  id.mode = sx.stx_mode;
-  id.nlink = sx.stx_nlink;
-  return true;
-}
-
-bool OtherMount(const HostId& a, const HostId& b) {
-  if (a.dev != b.dev) return true;
-  return a.mnt != 0 && b.mnt != 0 && a.mnt != b.mnt;
-}
-
-Fd& Fd::operator=(Fd&& o) noexcept {
-  if (this != &o) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = o.Release();
-  }
-  return *this;
-}
-
-Fd::~Fd() {
-  if (fd_ >= 0) close(fd_);
-}
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string out = dir;
@@ -145,43 +59,11 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
 
 DosFileSystemImpl::~DosFileSystemImpl() {
   for (const Drive& d : drives) close(d.fd);
-  for (OpenFile& f : files) {
-    if (f.fd < 0) continue;
-    // A temporary file still held: the program ends without it.
-    if (f.heldDir >= 0) RemoveIfSameFile(f.heldDir, f.heldName.c_str(), f.dev, f.ino);
-    LetGo(f);
-    close(f.fd);
-  }
 }
 
-// Maps a letter to a host directory, held open for the run.  An empty
-// hostDir is the process's current directory, reached through "." so that
-// a deleted one or one with a very long path still is the drive.  With
-// keepUnreadable a directory that cannot be read stays mapped (its
-// listings then fail); else it is left out.
 void DosFileSystemImpl::AddDrive(char letter, const std::string& hostDir, bool keepUnreadable) {
   Drive d;
-  d.letter = letter;
-  char real[PATH_MAX];
-  if (hostDir.empty()) {
-    d.fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (getcwd(real, sizeof real) != nullptr) d.root = real;
-  } else if (realpath(hostDir.c_str(), real) != nullptr) {
-    d.root = real;
-    d.fd = open(real, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  } else if (errno == ENAMETOOLONG) {
-    d.root = hostDir;
-    d.fd = OpenLongPath(hostDir);
-  }
-  if (d.fd < 0) return;
-  const int probe = openat(d.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (!IdOf(d.fd, "", d.id) || (probe < 0 && !keepUnreadable)) {
-    if (probe >= 0) close(probe);
-    close(d.fd);
-    return;
-  }
-  if (probe >= 0) close(probe);
-  drives.push_back(std::move(d));
+  if (OpenDrive(letter, hostDir, keepUnreadable, d)) drives.push_back(std::move(d));
 }
 
 Drive* DosFileSystemImpl::DriveOf(char letter) {
@@ -223,257 +105,20 @@ uint16_t DosFileSystemImpl::Parse(std::string_view path, Drive*& drive,
   return doserr::Ok;
 }
 
-// Opens a drive's root for reading.  3 when it was deleted, else the error
-// of opening it (5 when it cannot be read).
-uint16_t DosFileSystemImpl::OpenRoot(const Drive& drive, DirAt& at) {
-  at.fd = Fd(openat(drive.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  HostId id;
-  if (at.fd.Get() < 0 || !IdOf(at.fd.Get(), "", id)) return DosErrorOf(errno, 3);
-  if (id.nlink == 0) return doserr::PathNotFound;  // removed while we held it
-  at.dev = id.dev, at.ino = id.ino, at.foreign = false;
-  return doserr::Ok;
-}
-
-// True when the directory kept at this level of the walk is still the
-// entry of its host name in the directory above.
-bool DosFileSystemImpl::StepStillThere(size_t level) {
-  const WalkStep& s = *walk_[level];
-  HostId id;
-  return IdOf(walk_[level - 1]->at.fd.Get(), s.host.c_str(), id) && S_ISDIR(id.mode) &&
-         id.dev == s.at.dev && id.ino == s.at.ino;
-}
-
-// Adds a step at the end of the walk; past kWalkDescriptors the step
-// nearest the root that holds one lets go of its descriptor.
-void DosFileSystemImpl::PushStep(std::unique_ptr<WalkStep> step) {
-  walk_.push_back(std::move(step));
-  while (1 + walk_.size() - openFrom_ > kWalkDescriptors) walk_[openFrom_++]->at.fd = Fd();
-}
-
-// Gives the step at level its descriptor back by climbing ".." from the
-// nearest step below that holds one, each directory met checked to be the
-// step it stands for.  The steps climbed through lie below level and go
-// when the walk is cut there; each lets go of its descriptor as soon as
-// its parent's is open.
-bool DosFileSystemImpl::ReopenUpward(size_t level) {
-  if (openFrom_ >= walk_.size()) return false;
-  for (size_t i = openFrom_; i-- > level;) {
-    Fd up(openat(walk_[i + 1]->at.fd.Get(), "..", kDirFlags));
-    if (!SameDirectory(up.Get(), walk_[i]->at)) return false;  // moved away meanwhile
-    walk_[i]->at.fd = std::move(up);
-    walk_[i + 1]->at.fd = Fd();
-  }
-  return true;
-}
-
-// Gives the step at level its descriptor back by opening the host names
-// of the steps from the root down, each checked to be the same directory,
-// never following a link; the steps between keep none.
-bool DosFileSystemImpl::ReopenFromRoot(size_t level) {
-  Fd at(openat(walk_[0]->at.fd.Get(), ".", kDirFlags));
-  for (size_t i = 1; i <= level && at.Get() >= 0; ++i) {
-    Fd next(openat(at.Get(), walk_[i]->host.c_str(), kDirFlags | O_NOFOLLOW));
-    if (!SameDirectory(next.Get(), walk_[i]->at)) return false;
-    at = std::move(next);
-  }
-  if (at.Get() < 0) return false;
-  walk_[level]->at.fd = std::move(at);
-  return true;
-}
-
-// Cuts the walk to its first size steps (at least the root).  When the
-// last of them had let go of its descriptor it gets it back, up from the
-// steps below (one "..", checked, for each step cut) or else down from the
-// root.  False when that directory cannot be reached any more: the walk
-// is then cut to the root.
-bool DosFileSystemImpl::CutWalk(size_t size) {
-  const size_t top = size - 1;
-  if (top >= 1 && walk_[top]->at.fd.Get() < 0) {
-    if (!ReopenUpward(top) && !ReopenFromRoot(top)) {
-      walk_.resize(1);
-      openFrom_ = 1;
-      return false;
-    }
-    for (size_t i = top + 1; i < walk_.size(); ++i) walk_[i]->at.fd = Fd();
-    openFrom_ = top;
-  }
-  walk_.resize(size);
-  if (top == 0) openFrom_ = 1;
-  return true;
-}
-
-// Opens the subdirectory dosName of the last directory of the walk and
-// adds it to the walk, never following a symbolic link and never entering
-// a directory below another mount.
-uint16_t DosFileSystemImpl::Descend(const Drive& drive, std::string_view dosName) {
-  WalkStep& top = *walk_.back();
-  auto step = std::make_unique<WalkStep>();
-  if (top.at.foreign || !dosname::ParseDosName(dosName, step->name)) return doserr::PathNotFound;
-  const auto& subs = top.subdirs;
-  const auto it = std::lower_bound(subs.begin(), subs.end(), step->name,
-                                   [](const auto& e, const Fcb& n) { return e.first < n; });
-  if (it != subs.end() && it->first == step->name) {
-    step->host = it->second;
-  } else if (const uint16_t err = Lookup(top.at, dosName, step->host)) {
-    return err == doserr::FileNotFound ? doserr::PathNotFound : err;
-  }
-  Fd next(openat(top.at.fd.Get(), step->host.c_str(), kDirFlags | O_NOFOLLOW));
-  HostId id;
-  if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return DosErrorOf(errno, 3);
-  step->at.fd = std::move(next);
-  step->at.dev = id.dev, step->at.ino = id.ino;
-  step->at.foreign = OtherMount(id, drive.id);
-  PushStep(std::move(step));
-  return doserr::Ok;
-}
-
-// Opens the directory named by the first count components.  The walk of
-// the last call is kept: the part of it that the path shares (and that is
-// still where it was, and still open) is used again, so that going down a
-// tree opens each directory once.
-uint16_t DosFileSystemImpl::Walk(const Drive& drive, const std::vector<std::string>& parts,
-                                 size_t count, DirAt*& at) {
-  if (walkDrive_ != drive.letter || walk_.empty()) {
-    walk_.clear();
-    openFrom_ = 1;
-    auto root = std::make_unique<WalkStep>();
-    if (const uint16_t err = OpenRoot(drive, root->at)) return err;
-    walk_.push_back(std::move(root));
-    walkDrive_ = drive.letter;
-  }
-  size_t keep = 1;
-  for (Fcb name; keep < walk_.size() && keep <= count; ++keep) {
-    if (!dosname::ParseDosName(parts[keep - 1], name) || name != walk_[keep]->name) break;
-    if (walk_[keep]->at.fd.Get() < 0 || !StepStillThere(keep)) break;
-  }
-  if (keep <= count) CutWalk(keep);  // parted from the kept walk before the end
-  for (size_t i = walk_.size() - 1; i < count; ++i) {
-    if (const uint16_t err = Descend(drive, parts[i])) return err;
-  }
-  at = &walk_[count]->at;
-  return doserr::Ok;
-}
-
-// Keeps the DOS and host names of a directory's subdirectories with its
-// step of the walk, for descending into them without reading it again.
-void DosFileSystemImpl::NoteSubdirs(const DirAt& at, const Listing& listing) {
-  const auto it = std::find_if(walk_.rbegin(), walk_.rend(),  // nearly always the last
-                               [&](const std::unique_ptr<WalkStep>& s) { return &s->at == &at; });
-  if (it == walk_.rend()) return;
-  WalkStep& step = **it;
-  step.subdirs.clear();
-  for (size_t i = 0; i < listing.items.size(); ++i) {
-    const bool dir = listing.stats.empty() ? listing.items[i].type == DT_DIR
-                                           : S_ISDIR(listing.stats[i].mode);
-    if (dir && listing.dosNames[i][0] != 0)
-      step.subdirs.emplace_back(listing.dosNames[i], listing.Name(i));
-  }
-  std::sort(step.subdirs.begin(), step.subdirs.end());
-}
-
-NameMap& DosFileSystemImpl::MapOf(const DirAt& at) {
-  auto& slot = maps_[{at.dev, at.ino}];
-  if (!slot) slot = std::make_unique<NameMap>();
-  return *slot;
-}
-
-std::shared_ptr<Listing> DosFileSystemImpl::Cached(const DirAt& at) {
-  for (size_t i = 0; i < recent_.size(); ++i) {
-    if (recent_[i]->dev == at.dev && recent_[i]->ino == at.ino) {
-      std::rotate(recent_.begin(), recent_.begin() + i, recent_.begin() + i + 1);
-      return recent_[0];
-    }
-  }
-  return nullptr;
-}
-
-// Lets go of the alias holders of the maps read least lately that can do
-// without them, until those left take half the room allowed.
-void DosFileSystemImpl::CompressOldMaps() {
-  std::vector<NameMap*> candidates;
-  for (auto& [key, map] : maps_) {
-    if (map->CanCompress() && map->lastUse != tick_) candidates.push_back(map.get());
-  }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const NameMap* a, const NameMap* b) { return a->lastUse < b->lastUse; });
-  for (NameMap* map : candidates) {
-    if (looseBytes_ <= looseMapBytes / 2) break;
-    looseBytes_ -= map->HolderBytes();
-    map->Compress();
-  }
-}
-
-// Keeps a listing among the recent ones, newest first, within the limits.
-void DosFileSystemImpl::Remember(const std::shared_ptr<Listing>& listing) {
-  std::erase_if(recent_, [&](const std::shared_ptr<Listing>& l) {
-    return l->dev == listing->dev && l->ino == listing->ino;
-  });
-  recent_.insert(recent_.begin(), listing);
-  size_t bytes = 0;
-  for (size_t i = 0; i < recent_.size(); ++i) {
-    bytes += recent_[i]->bytes;
-    if (i > 0 && (i >= kRecentListings || bytes > kRecentBytes)) {
-      recent_.resize(i);
-      break;
-    }
-  }
-}
-
-// Reads the directory afresh (with every entry's lstat when statAll is set)
-// and names its entries; a directory of another file system shows no
-// entries.  Null with err set when it cannot be read.
-std::shared_ptr<Listing> DosFileSystemImpl::Fresh(const DirAt& at, int& err, bool statAll) {
-  auto listing = std::make_shared<Listing>();
-  listing->dev = at.dev, listing->ino = at.ino;
-  if (!at.foreign) {
-    err = ReadListing(at.fd.Get(), *listing, statAll, &helper_, hasher);
-    ++listingsRead;
-    if (err != 0) return nullptr;
-    NameMap& map = MapOf(at);
-    const size_t before = map.CanCompress() ? map.HolderBytes() : 0;
-    AssignNames(*listing, map, at.fd.Get(), hasher, looseMapBytes / 2);
-    map.lastUse = ++tick_;
-    looseBytes_ += (map.CanCompress() ? map.HolderBytes() : 0) - before;
-    if (looseBytes_ > looseMapBytes) CompressOldMaps();
-    NoteSubdirs(at, *listing);
-  }
-  Remember(listing);
-  return listing;
-}
-
-// The host name behind a DOS name in the directory: 0, 2 when none, 5 when
-// the directory cannot be read.
-uint16_t DosFileSystemImpl::Lookup(DirAt& at, std::string_view dosName, std::string& host) {
-  Fcb name;
-  if (!dosname::ParseDosName(dosName, name)) return doserr::FileNotFound;
-  auto find = [&](const Listing& l) {
-    const int64_t i = l.FindName(name);
-    if (i >= 0) host = l.Name(i);
-    return i >= 0;
-  };
-  std::shared_ptr<Listing> listing = Cached(at);
-  struct stat st;
-  if (listing && find(*listing) && fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return doserr::Ok;  // a host name gone since may have passed its DOS name on
-  int err = 0;
-  listing = Fresh(at, err);
-  if (!listing) return DosErrorOf(err, doserr::PathNotFound);
-  return find(*listing) ? doserr::Ok : doserr::FileNotFound;
-}
-
 // Resolves a path of at least one component to its parent directory, the
 // host name of its last component and that entry's lstat.
 // An entry that is itself a mount point (a file bound over another) is
 // not the drive's: 5.
 uint16_t DosFileSystemImpl::ResolveEntry(const Drive& drive, const std::vector<std::string>& parts,
                                          DirAt*& at, std::string& host, struct stat& st) {
-  uint16_t err = Walk(drive, parts, parts.size() - 1, at);
+  uint16_t err = walk.Walk(drive, parts, parts.size() - 1, at);
   if (err == 0 && at->foreign) err = doserr::FileNotFound;
-  if (err == 0) err = Lookup(*at, parts.back(), host);
+  if (err == 0) err = walk.Lookup(*at, parts.back(), host);
   if (err != 0) return err;
-  if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DosErrorOf(errno, 2);
+  if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return DosErrorOf(errno, doserr::FileNotFound);
   HostId id;
-  if (!IdOf(at->fd.Get(), host.c_str(), id)) return DosErrorOf(errno, 2);
+  if (!IdOf(at->fd.Get(), host.c_str(), id)) return DosErrorOf(errno, doserr::FileNotFound);
   if (OtherMount(id, drive.id)) return doserr::AccessDenied;
   return doserr::Ok;
 }
@@ -491,22 +136,17 @@ std::string DosFileSystemImpl::HostPathOf(std::string_view path) {
   return dir.empty() ? dir : JoinHost(dir, host);
 }
 
-// The host path of a directory of the walk: its drive's root and the host
-// names of the steps down to it; empty when the root's host path is not
-// known.
-std::string DosFileSystemImpl::HostDirOf(const DirAt& at) const {
-  const auto it = std::find_if(walk_.rbegin(), walk_.rend(),
-                               [&](const std::unique_ptr<WalkStep>& s) { return &s->at == &at; });
-  const Drive* drive = nullptr;
-  for (const Drive& d : drives) drive = d.letter == walkDrive_ ? &d : drive;
-  if (it == walk_.rend() || drive == nullptr || drive->root.empty()) return {};
-  std::string path = drive->root;
-  for (auto step = walk_.begin() + 1; step != it.base(); ++step) path = JoinHost(path, (*step)->host);
-  return path;
-}
-
 // Resolves a DOS path to an existing entry other than a drive's root: its
 // directory, host name and lstat.  3 for a bad path, 5 for a root.
+// The host path of a directory of the walk, empty when the root's host
+// path is not known.
+std::string DosFileSystemImpl::HostDirOf(const DirAt& at) const {
+  const Drive* drive = nullptr;
+  for (const Drive& d : drives) drive = d.letter == walk.DriveLetter() ? &d : drive;
+  if (drive == nullptr || drive->root.empty()) return {};
+  return walk.HostDirOf(at, drive->root);
+}
+
 uint16_t DosFileSystemImpl::ResolvePath(std::string_view path, DirAt*& at, std::string& host,
                                         struct stat& st) {
   Drive* drive = nullptr;
@@ -529,15 +169,6 @@ uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& 
   return doserr::Ok;
 }
 
-// The DOS name of an existing host entry of the directory, naming the
-// directory's entries first if it has not been read yet.
-bool DosFileSystemImpl::DosNameOfHost(const DirAt& at, const std::string& host, Fcb& name) {
-  const uint64_t hash = hasher(host);
-  if (MapOf(at).Known(host, hash, name)) return true;
-  int err = 0;
-  return Fresh(at, err) != nullptr && MapOf(at).Known(host, hash, name);
-}
-
 // Follows host components from a drive's root and spells them in DOS.
 // A last component that is not a directory fails when dirOnly is set.
 bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::string>& comps,
@@ -548,7 +179,7 @@ bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::str
   for (size_t i = from; i < comps.size(); ++i) {
     Fcb name;
     struct stat st;
-    if (at.foreign || !DosNameOfHost(at, comps[i], name)) return false;
+    if (at.foreign || !listings.DosNameOfHost(at, comps[i], name)) return false;
     if (fstatat(at.fd.Get(), comps[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     out += (i > from ? "\\" : "") + dosname::FcbToName(name);
     if (i + 1 == comps.size() && !S_ISDIR(st.st_mode)) return !dirOnly;

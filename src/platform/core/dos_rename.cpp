@@ -51,14 +51,14 @@ uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, b
   if (exists) {
     if (!replace) return doserr::AccessDenied;
     if (fstatat(target.at->fd.Get(), target.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      return DosErrorOf(errno, 2);
+      return DosErrorOf(errno, doserr::FileNotFound);
     if (!Renamable(st)) return doserr::AccessDenied;
   }
   // A new name is made with its spelling, never over a host file that the
   // map knows by another DOS name.
   const std::string& host = exists ? target.host : target.spelled;
   if (RenameAt(fromDir.Get(), fromHost.c_str(), target.at->fd.Get(), host.c_str(), exists) != 0)
-    return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, 2);
+    return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, doserr::FileNotFound);
   if (!exists) GiveNewName(target);
   return doserr::Ok;
 }

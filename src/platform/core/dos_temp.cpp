@@ -17,7 +17,6 @@
 
 #include "platform/core/dos.h"
 #include "platform/core/dos_impl.h"
-#include "platform/core/ending.h"
 
 namespace pc {
 
@@ -42,7 +41,7 @@ uint16_t DosFileSystemImpl::NamesFile(std::string_view path, const OpenFile& fil
 // The lock comes first and the name is checked under it: a program that
 // still held the file may have moved it to its final name just before.
 uint16_t DosFileSystemImpl::HoldTemporary(std::string_view path, uint16_t handle) {
-  OpenFile* f = FileOf(handle);
+  OpenFile* f = files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   if (f->heldDir >= 0) return doserr::Ok;
   bool locked = true;
@@ -60,33 +59,10 @@ uint16_t DosFileSystemImpl::HoldTemporary(std::string_view path, uint16_t handle
     if (dir >= 0) close(dir);
     return err;
   }
-  f->heldDir = dir;
-  f->heldName = host;
-  f->dev = static_cast<uint64_t>(st.st_dev);
-  f->ino = static_cast<uint64_t>(st.st_ino);
-  RemoveAtEnding(dir, host.c_str(), f->dev, f->ino);
+  files.Hold(*f, dir, host, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
   return locked ? doserr::Ok : doserr::InvalidFunction;
 }
 
-uint16_t DosFileSystemImpl::DropTemporary(uint16_t handle) {
-  OpenFile* f = FileOf(handle);
-  if (f == nullptr) return doserr::InvalidHandle;
-  int err = 0;
-  if (f->heldDir >= 0) err = RemoveIfSameFile(f->heldDir, f->heldName.c_str(), f->dev, f->ino);
-  LetGo(*f);
-  close(f->fd);
-  f->fd = -1;
-  return err > 0 ? DosErrorOf(err, doserr::AccessDenied) : doserr::Ok;
-}
-
-// The file is no longer to be removed at the end; its lock goes with its
-// descriptor.
-void DosFileSystemImpl::LetGo(OpenFile& file) {
-  if (file.heldDir < 0) return;
-  KeepAtEnding(file.heldDir);
-  close(file.heldDir);
-  file.heldDir = -1;
-  file.heldName.clear();
-}
+uint16_t DosFileSystemImpl::DropTemporary(uint16_t handle) { return files.Close(handle, true); }
 
 }  // namespace pc

@@ -146,7 +146,7 @@ std::string RandomName(std::mt19937& rng) {
 TEST(DosCollisions, EqualHashesNeverMergeTwoNames) {
   TempTree t;
   pc::DosFileSystemImpl dos(t.Root(), "");
-  dos.hasher.fn = WeakHash;
+  dos.listings.hasher.fn = WeakHash;
   std::mt19937 rng(1991);
   std::set<std::string> hosts;
   std::map<std::string, std::string> given;  // DOS name -> host name, ever
@@ -184,7 +184,7 @@ TEST(DosCollisions, MapsLettingGoOfHoldersNeverPassANameOn) {
                         "readme.txt", "x.tar.gz"})
     t.File(std::string("a/") + n, n);
   pc::DosFileSystemImpl dos(t.Root(), "");
-  dos.looseMapBytes = 0;
+  dos.listings.looseMapBytes = 0;
   auto names = [&] {
     std::map<std::string, std::string> out;  // DOS name -> host content
     pc::SearchRec rec;

@@ -146,7 +146,7 @@ TEST(DosWalk, DeepTreesAreReadOncePerDirectory) {
   Survey(dos, "C:", dirs, files);
   EXPECT_EQ(dirs, 1 + 60 + 3);
   EXPECT_EQ(files, 180);
-  EXPECT_LE(dos.listingsRead, static_cast<uint64_t>(dirs));
+  EXPECT_LE(dos.listings.listingsRead, static_cast<uint64_t>(dirs));
 }
 
 // A directory of the kept walk that is moved out of the drive is not
