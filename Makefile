@@ -77,17 +77,15 @@ clean:
 
 # Installation of the built programs, their manual pages and the README:
 # `make && make install` (PREFIX, default /usr/local; DESTDIR for a staging
-# root).  The programs are copied byte for byte, so that the installed cvsu
-# keeps its colour record where cvsucol looks for it (the tests check this).
-# `make uninstall` removes exactly the files install put there.
+# root), through the build's CMake install rules.  The programs are copied
+# byte for byte, so that the installed cvsu keeps its colour record where
+# cvsucol looks for it (the tests check this).  `make uninstall` (with the
+# same PREFIX and DESTDIR) removes exactly the files the last install put
+# there, as CMake listed them in $(BUILD)/install_manifest.txt (whose last
+# line has no newline), then the directories of ours they leave empty
+# (those named cvsu, such as the documentation's).
 PREFIX ?= /usr/local
-BINDIR = $(DESTDIR)$(PREFIX)/bin
-MAN1DIR = $(DESTDIR)$(PREFIX)/share/man/man1
-DOCDIR = $(DESTDIR)$(PREFIX)/share/doc/cvsu
-SHOTDIR = $(DOCDIR)/docs/screens
-SHOTS = $(notdir $(wildcard docs/screens/*.png))
-INSTALLED = "$(BINDIR)/cvsu" "$(BINDIR)/cvsucol" "$(MAN1DIR)/cvsu.1" \
-            "$(MAN1DIR)/cvsucol.1" "$(DOCDIR)/README.md" $(foreach f,$(SHOTS),"$(SHOTDIR)/$(f)")
+MANIFEST = $(BUILD)/install_manifest.txt
 
 .PHONY: install uninstall
 
@@ -95,17 +93,20 @@ install:
 	@for p in cvsu cvsucol; do \
 	  [ -x "$(BUILD)/$$p" ] || { echo "$(BUILD)/$$p is not built: run make first" >&2; exit 1; }; \
 	done
-	install -d "$(BINDIR)" "$(MAN1DIR)" "$(DOCDIR)"
-	install -m 755 "$(BUILD)/cvsu" "$(BUILD)/cvsucol" "$(BINDIR)/"
-	install -m 644 man/cvsu.1 man/cvsucol.1 "$(MAN1DIR)/"
-	install -m 644 README.md "$(DOCDIR)/"
-	install -d "$(SHOTDIR)"
-	install -m 644 $(addprefix docs/screens/,$(SHOTS)) "$(SHOTDIR)/"
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 
 uninstall:
-	rm -f $(INSTALLED)
-	@for d in "$(SHOTDIR)" "$(DOCDIR)/docs" "$(DOCDIR)"; do \
-	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
+	@[ -f "$(MANIFEST)" ] || { echo "$(MANIFEST) not found: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do \
+	  case "$$f" in "$(PREFIX)"/*) ;; *) echo "$(MANIFEST) lists $$f, outside $(PREFIX):" \
+	    "install and uninstall need the same PREFIX" >&2; exit 1;; esac; \
+	done <"$(MANIFEST)"
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f"; done <"$(MANIFEST)"
+	@while IFS= read -r f || [ -n "$$f" ]; do dirname "$(DESTDIR)$$f"; done <"$(MANIFEST)" | sort -ru | \
+	while IFS= read -r d; do \
+	  while case "$$d" in */cvsu|*/cvsu/*) true;; *) false;; esac; do \
+	    if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; d=$$(dirname "$$d"); \
+	  done; \
 	done
 
 # The Debian package: build/deb/cvsu_VERSION_ARCH.deb, made by

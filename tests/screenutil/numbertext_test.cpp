@@ -14,6 +14,9 @@
 
 namespace {
 
+// Wide enough for a shown value's distance from the true one near 2^63.
+__extension__ typedef __int128 Wide;
+
 TEST(NumberText, UpperCaseTouchesOnlyLetters) {
   std::string text = "abc xyz-09 ABC \x81\xE9~{";
   su::UpperCaseText(text);
@@ -124,7 +127,7 @@ TEST(NumberText, FitNumberNeverShowsANumberCutShort) {
           if (ch >= '0' && ch <= '9') shown = shown * 10 + (ch - '0');
         const size_t unitAt = std::string_view("KMGT").find(text.back());
         if (unitAt != std::string_view::npos) unit = int64_t{1} << (10 * (unitAt + 1));
-        const __int128 error = static_cast<__int128>(shown) * unit - value;
+        const Wide error = static_cast<Wide>(shown) * unit - value;
         EXPECT_LE(2 * (error < 0 ? -error : error), unit);
       }
     }
