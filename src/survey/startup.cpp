@@ -275,10 +275,6 @@ void ShutDown(Program& p) {
   pc::Exit(p.m, 0);
 }
 
-void RunSurvey(pc::Machine& m, const std::vector<std::string>& args) {
-  RunSurvey(m, args, DefaultCommands());
-}
-
 void RunSurvey(pc::Machine& m, const std::vector<std::string>& args,
                const MainCommands& commands) {
   su::ScreenUtil shared;

@@ -26,8 +26,8 @@ struct MainCommands {
 MainCommands DefaultCommands();
 
 // The whole run: start-up, title screen and scan, main screen, main loop,
-// shut-down.  args are the command-line arguments after the program name.
-[[noreturn]] void RunSurvey(pc::Machine& m, const std::vector<std::string>& args);
+// shut-down.  args are the command-line arguments after the program name;
+// commands are the main loop's commands (DefaultCommands, or a test's).
 [[noreturn]] void RunSurvey(pc::Machine& m, const std::vector<std::string>& args,
                             const MainCommands& commands);
 
