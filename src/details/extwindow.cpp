@@ -88,11 +88,11 @@ void TellBound(Details& d, std::string_view table, const std::string& bound) {
 // and runs the files window on them.
 void OpenFilesOf(Details& d, int32_t item) {
   survey::ShowStandby(d.p);
-  const std::string& row = d.tables.ext.ExtRows[item];
+  const std::string& ext = d.tables.ext.rows[item].ExtText;
   FileRows& files = d.tables.files;
   files.FileRowCount = 0;
   std::string mask = survey::FullPath(d.p.dirs, d.row) + "\\*.";
-  if (row.compare(1, 3, "___") != 0) mask += row.substr(1, 4);
+  if (ext != kNoExtension) mask += ext.substr(1);
   const int32_t bound = survey::TableBound(d.p, kMaxFileRows);
   bool leftOut = false;
   const uint16_t err =
