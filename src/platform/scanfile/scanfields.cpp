@@ -10,19 +10,20 @@ namespace scanfile {
 
 bool ScanHandler::Number(const ScanValue& v, uint64_t& out) {
   if (v.kind != ScanValue::Kind::Integer)
-    return Fail("\"" + key_ + "\" is not an integer from 0 to 2^63-1");
+    return Fail("\"" + std::string(FieldName(key_)) + "\" is not an integer from 0 to 2^63-1");
   out = v.number;
   return true;
 }
 
 bool ScanHandler::Flag(const ScanValue& v, uint16_t bit) {
-  if (v.kind != ScanValue::Kind::Bool) return Fail("\"" + key_ + "\" is not true or false");
+  if (v.kind != ScanValue::Kind::Bool)
+    return Fail("\"" + std::string(FieldName(key_)) + "\" is not true or false");
   if (v.flag) info_.flags |= bit;
   else info_.flags &= static_cast<uint16_t>(~bit);
   return true;
 }
 
-bool ScanHandler::Excluded(const ScanValue& v) {
+bool ScanHandler::ExcludedField(const ScanValue& v) {
   if (v.kind != ScanValue::Kind::String) return Fail("\"excluded\" is not a string");
   const std::string_view t = v.text;
   using E = scanfile::Excluded;
@@ -39,43 +40,52 @@ bool ScanHandler::Excluded(const ScanValue& v) {
 bool ScanHandler::MetaField(const ScanValue& v) {
   uint64_t n = 0;
   const bool text = v.kind == ScanValue::Kind::String;
-  if (key_ == "progname" && text) meta_.progname = v.text;
-  else if (key_ == "progver" && text) meta_.progver = v.text;
-  else if (key_ == "timestamp") {
-    if (!Number(v, n)) return false;
-    meta_.timestamp = static_cast<int64_t>(n);
-  } else if (key_ == "cvsu_total" || key_ == "cvsu_free") {
-    if (!Number(v, n)) return false;
-    (key_ == "cvsu_total" ? meta_.total : meta_.free) = n;
-    meta_.hasTotals = true;
+  switch (key_) {
+    case Field::Progname:
+      if (text) meta_.progname = v.text;
+      return true;
+    case Field::Progver:
+      if (text) meta_.progver = v.text;
+      return true;
+    case Field::Timestamp:
+      if (!Number(v, n)) return false;
+      meta_.timestamp = static_cast<int64_t>(n);
+      return true;
+    case Field::Total:
+    case Field::Free:
+      if (!Number(v, n)) return false;
+      (key_ == Field::Total ? meta_.total : meta_.free) = n;
+      meta_.hasTotals = true;
+      return true;
+    default:
+      return true;
   }
-  return true;
 }
 
 bool ScanHandler::InfoField(const ScanValue& v) {
   uint64_t n = 0;
-  if (key_ == "name") {
-    if (v.kind != ScanValue::Kind::String) return Fail("a name that is not a string");
-    name_.assign(v.text);
-    haveName_ = true;
-    entryAt_ = in_.Tell();
-    return true;
+  switch (key_) {
+    case Field::Name:
+      if (v.kind != ScanValue::Kind::String) return Fail("a name that is not a string");
+      name_.assign(v.text);
+      haveName_ = true;
+      entryAt_ = in_.Tell();
+      return true;
+    case Field::Asize: return Number(v, info_.asize);
+    case Field::Dsize: return Number(v, info_.dsize);
+    case Field::Ino: return Number(v, info_.ino) && (info_.flags |= flag::HasIno);
+    case Field::Dev: return Number(v, info_.dev) && (info_.flags |= flag::HasDev);
+    case Field::Nlink:
+      if (!Number(v, n)) return false;
+      info_.nlink = n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
+      info_.flags |= flag::HasNlink;
+      return true;
+    case Field::Hlnkc: return Flag(v, flag::HardLink);
+    case Field::Notreg: return Flag(v, flag::NotRegular);
+    case Field::ReadError: return Flag(v, flag::ReadError);
+    case Field::Excluded: return ExcludedField(v);
+    default: return true;  // mtime, uid, gid, mode and what later versions add
   }
-  if (key_ == "asize") return Number(v, info_.asize);
-  if (key_ == "dsize") return Number(v, info_.dsize);
-  if (key_ == "ino") return Number(v, info_.ino) && (info_.flags |= flag::HasIno);
-  if (key_ == "dev") return Number(v, info_.dev) && (info_.flags |= flag::HasDev);
-  if (key_ == "nlink") {
-    if (!Number(v, n)) return false;
-    info_.nlink = n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
-    info_.flags |= flag::HasNlink;
-    return true;
-  }
-  if (key_ == "hlnkc") return Flag(v, flag::HardLink);
-  if (key_ == "notreg") return Flag(v, flag::NotRegular);
-  if (key_ == "read_error") return Flag(v, flag::ReadError);
-  if (key_ == "excluded") return Excluded(v);
-  return true;  // mtime, uid, gid, mode and what later versions add
 }
 
 bool ScanHandler::BeginEntry(bool directory) {

@@ -12,9 +12,20 @@ namespace {
 
 constexpr uint64_t kLargest = INT64_MAX;
 
-bool KeyIs(const std::string& key, const char* name) { return key == name; }
+constexpr std::string_view kFieldNames[] = {
+    "",         "name",     "asize",   "dsize",     "ino",        "dev",      "nlink", "hlnkc",
+    "notreg",   "read_error", "excluded", "progname", "progver", "timestamp", "cvsu_total",
+    "cvsu_free"};
+
+Field FieldOf(std::string_view key) {
+  for (size_t i = 1; i < std::size(kFieldNames); ++i)
+    if (kFieldNames[i] == key) return static_cast<Field>(i);
+  return Field::Other;
+}
 
 }  // namespace
+
+std::string_view FieldName(Field f) { return kFieldNames[static_cast<size_t>(f)]; }
 
 bool ScanHandler::Fail(std::string message, uint64_t at) {
   message_ = std::move(message);
@@ -47,7 +58,7 @@ bool ScanHandler::String(const char* s, size_t length, bool) {
 
 bool ScanHandler::Key(const char* s, size_t length, bool) {
   if (skip_ > 0) return true;
-  key_.assign(s, length);
+  key_ = FieldOf(std::string_view(s, length));
   haveKey_ = true;
   return true;
 }
@@ -95,12 +106,9 @@ bool ScanHandler::Outline(const ScanValue& v) {
 bool ScanHandler::SkipField() {
   haveKey_ = false;
   skip_ = 1;
-  static constexpr const char* kScalars[] = {"name", "asize", "dsize", "ino", "dev", "nlink",
-                                             "hlnkc", "notreg", "read_error", "excluded"};
-  if (!inMeta_)
-    for (const char* k : kScalars)
-      if (KeyIs(key_, k)) return Fail("the field \"" + key_ + "\" holds no single value");
-  return true;
+  if (inMeta_ || key_ == Field::Other || key_ > Field::Excluded) return true;
+  return Fail("the field \"" + std::string(kFieldNames[static_cast<size_t>(key_)]) +
+              "\" holds no single value");
 }
 
 // An object or array opening.  A value of a field is skipped whole when

@@ -23,6 +23,15 @@ struct ScanValue {
   std::string_view text;
 };
 
+// The fields the reader knows, metadata and entry fields alike.
+enum class Field : uint8_t {
+  Other, Name, Asize, Dsize, Ino, Dev, Nlink, Hlnkc, Notreg, ReadError, Excluded,
+  Progname, Progver, Timestamp, Total, Free
+};
+
+// The field's name as the file spells it.
+std::string_view FieldName(Field f);
+
 class ScanHandler {
  public:
   explicit ScanHandler(ScanInput& in, ScanTree& tree) : in_(in), tree_(tree) {}
@@ -63,7 +72,7 @@ class ScanHandler {
   bool InfoField(const ScanValue& v);
   bool Number(const ScanValue& v, uint64_t& out);
   bool Flag(const ScanValue& v, uint16_t bit);
-  bool Excluded(const ScanValue& v);
+  bool ExcludedField(const ScanValue& v);
   bool BeginEntry(bool directory);
   bool EndEntry();
   bool CheckName();
@@ -75,7 +84,8 @@ class ScanHandler {
   bool inMeta_ = false, infoIsDirectory_ = false;
   bool expectInfo_ = false;  // a directory's array was opened: its object comes first
   bool haveKey_ = false, haveName_ = false;
-  std::string key_, name_;
+  Field key_ = Field::Other;
+  std::string name_;
   int skip_ = 0;  // depth inside a value that is skipped
   EntryInfo info_;
   ScanMeta meta_;

@@ -6,14 +6,14 @@
 namespace scanfile {
 
 ScanTree::Index ScanTree::Find(Index dir, std::string_view name) const {
-  const Entry& d = entries_[dir];
-  const auto begin = entries_.begin() + d.firstChild;
-  const auto end = begin + d.children;
-  const auto it = std::lower_bound(begin, end, name, [this](const Entry& e, std::string_view n) {
-    return std::string_view(names_).substr(e.nameAt, e.nameLength) < n;
-  });
-  if (it == end || Name(static_cast<Index>(it - entries_.begin())) != name) return kNone;
-  return static_cast<Index>(it - entries_.begin());
+  Index low = entries_[dir].firstChild, high = low + entries_[dir].children;
+  while (low < high) {
+    const Index mid = low + (high - low) / 2;
+    if (Name(mid) < name) low = mid + 1;
+    else high = mid;
+  }
+  const Index end = entries_[dir].firstChild + entries_[dir].children;
+  return low < end && Name(low) == name ? low : kNone;
 }
 
 EntryInfo ScanTree::Info(Index i) const {
@@ -38,9 +38,8 @@ ScanTree::Entry TreeBuilder::Make(const EntryInfo& info) {
   ScanTree::Entry e;
   e.asize = info.asize, e.dsize = info.dsize, e.ino = info.ino;
   e.nlink = info.nlink, e.flags = info.flags, e.excluded = info.excluded;
-  e.nameAt = tree_.names_.size();
+  e.nameAt = tree_.names_.Add(info.name);
   e.nameLength = static_cast<uint32_t>(info.name.size());
-  tree_.names_.append(info.name);
   if ((info.flags & flag::HasDev) || open_.empty())
     e.dev = DeviceIndex(info.dev);
   else
@@ -65,30 +64,41 @@ void TreeBuilder::AddFile(const EntryInfo& info, uint64_t at) {
   Push(file, at);
 }
 
+// Puts the entries of pending_ from first in order_ by name; false, with
+// the duplicate told, when two have one name.  Writers that list sorted
+// cost no sorting.
+bool TreeBuilder::SortChildren(size_t first) {
+  order_.clear();
+  bool sorted = true;
+  for (size_t i = first; i < pending_.size(); ++i) {
+    order_.push_back(static_cast<uint32_t>(i));
+    sorted = sorted && (i == first || NameOf(pending_[i - 1]) < NameOf(pending_[i]));
+  }
+  if (sorted) return true;
+  std::sort(order_.begin(), order_.end(),
+            [this](uint32_t a, uint32_t b) { return NameOf(pending_[a]) < NameOf(pending_[b]); });
+  for (size_t i = 1; i < order_.size(); ++i) {
+    const Pending &a = pending_[order_[i - 1]], &b = pending_[order_[i]];
+    if (NameOf(a) != NameOf(b)) continue;
+    duplicate = std::string(NameOf(a));
+    duplicateAt = std::max(a.at, b.at);
+    return false;
+  }
+  return true;
+}
+
 bool TreeBuilder::CloseDirectory() {
   const Open dir = open_.back();
   open_.pop_back();
-  const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(dir.firstPending);
-  const std::string_view names = tree_.names_;
-  auto nameOf = [names](const Pending& p) {
-    return names.substr(p.entry.nameAt, p.entry.nameLength);
-  };
-  std::sort(first, pending_.end(),
-            [&](const Pending& a, const Pending& b) { return nameOf(a) < nameOf(b); });
-  for (auto it = first; it != pending_.end() && it + 1 != pending_.end(); ++it) {
-    if (nameOf(*it) != nameOf(*(it + 1))) continue;
-    duplicate = std::string(nameOf(*it));
-    duplicateAt = std::max(it->at, (it + 1)->at);
-    return false;
-  }
+  if (!SortChildren(dir.firstPending)) return false;
   ScanTree::Entry& self = pending_[dir.entry].entry;
-  self.firstChild = static_cast<ScanTree::Index>(tree_.entries_.size());
-  self.children = static_cast<ScanTree::Index>(pending_.end() - first);
-  for (auto it = first; it != pending_.end(); ++it) tree_.entries_.push_back(it->entry);
-  pending_.erase(first, pending_.end());
+  self.firstChild = static_cast<ScanTree::Index>(tree_.entries_.Size());
+  self.children = static_cast<ScanTree::Index>(order_.size());
+  for (const uint32_t i : order_) tree_.entries_.Append(pending_[i].entry);
+  pending_.resize(dir.firstPending);
   if (open_.empty()) {
-    tree_.root_ = static_cast<ScanTree::Index>(tree_.entries_.size());
-    tree_.entries_.push_back(self);
+    tree_.root_ = static_cast<ScanTree::Index>(tree_.entries_.Size());
+    tree_.entries_.Append(self);
     pending_.clear();
   }
   return true;
@@ -100,8 +110,6 @@ ScanTree TreeBuilder::Take() {
   pending_.clear();
   open_.clear();
   deviceIndex_.clear();
-  out.entries_.shrink_to_fit();
-  out.names_.shrink_to_fit();
   return out;
 }
 

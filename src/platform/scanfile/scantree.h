@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/scanfile/scanstore.h"
 #include <vector>
 
 namespace scanfile {
@@ -52,7 +54,7 @@ class ScanTree {
 
   struct Entry {
     uint64_t asize = 0, dsize = 0, ino = 0;
-    uint64_t nameAt = 0;             // offset in the name arena
+    uint64_t nameAt = 0;             // its place in the name arena
     Index firstChild = 0, children = 0;  // a directory's children, sorted by name
     uint32_t nlink = 0;
     uint32_t dev = 0;                // index into the device table
@@ -63,10 +65,10 @@ class ScanTree {
 
   // The root directory (kNone for an empty tree).
   Index Root() const { return root_; }
-  size_t Size() const { return entries_.size(); }
+  size_t Size() const { return entries_.Size(); }
   const Entry& At(Index i) const { return entries_[i]; }
   std::string_view Name(Index i) const {
-    return std::string_view(names_).substr(entries_[i].nameAt, entries_[i].nameLength);
+    return names_.Get(entries_[i].nameAt, entries_[i].nameLength);
   }
   uint64_t Device(Index i) const { return devices_[entries_[i].dev]; }
   bool IsDirectory(Index i) const { return entries_[i].flags & flag::Directory; }
@@ -78,8 +80,8 @@ class ScanTree {
 
  private:
   friend class TreeBuilder;
-  std::vector<Entry> entries_;
-  std::string names_;
+  BlockStore<Entry> entries_;
+  NameArena names_;
   std::vector<uint64_t> devices_;
   Index root_ = kNone;
 };
@@ -118,9 +120,14 @@ class TreeBuilder {
   ScanTree::Entry Make(const EntryInfo& info);
   uint32_t DeviceIndex(uint64_t dev);
   void Push(const EntryInfo& info, uint64_t at);
+  std::string_view NameOf(const Pending& p) const {
+    return tree_.names_.Get(p.entry.nameAt, p.entry.nameLength);
+  }
+  bool SortChildren(size_t first);
 
   ScanTree tree_;
   std::vector<Pending> pending_;
+  std::vector<uint32_t> order_;  // of the closing directory's entries, by name
   std::vector<Open> open_;
   std::unordered_map<uint64_t, uint32_t> deviceIndex_;
 };
