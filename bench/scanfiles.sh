@@ -51,7 +51,9 @@ medians() {
   p=$(cut -d' ' -f2 "$1" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
   echo "$w $p"
 }
-survey() { (cd "$tree" && CVSU_KEYS="Enter Enter Esc" "$cvsu"); }
+# cvsu's default survey of the tree, headless, up to the map and out; the
+# full duplicate list's notice takes the second Enter.
+survey=(env -C "$tree" CVSU_KEYS="Enter Enter Esc" "$cvsu")
 verdict() { awk -v a="$2" -v b="$3" 'BEGIN { exit !(a <= b) }' && echo "$1: met" || echo "$1: MISSED"; }
 
 # ncdu's peak memory browsing the file: its resident peak once the tree is
@@ -68,9 +70,9 @@ ncdu_browse_peak() {
   tmux kill-session -t "$session"
 }
 
-survey >/dev/null 2>&1 || true  # warm the cache
+"${survey[@]}" >/dev/null 2>&1 || true  # warm the cache
 for _ in $(seq "$runs"); do
-  timed "$scratch/survey" survey
+  timed "$scratch/survey" "${survey[@]}"
   timed "$scratch/export" "$cvsu" --export "$scratch/cvsu.json" "$tree"
   timed "$scratch/ncdu-export" ncdu -x -o "$scratch/ncdu.json" "$tree"
 done

@@ -54,9 +54,11 @@ void Close(int& fd) {
   fd = -1;
 }
 
-// The names in the directory open at fd, sorted bytewise; false when it
-// cannot be read to its end.
-bool ReadNames(int fd, std::vector<std::string>& names) {
+// The names in the directory open at fd, in the order it gives them, end
+// to end in names, each ending with a NUL; false when the directory cannot
+// be read to its end.
+bool ReadNames(int fd, std::string& names) {
+  names.clear();
   const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   DIR* dir = own >= 0 ? fdopendir(own) : nullptr;
   if (dir == nullptr) {
@@ -72,10 +74,9 @@ bool ReadNames(int fd, std::vector<std::string>& names) {
       break;
     }
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      names.emplace_back(e->d_name);
+      names.append(e->d_name, std::strlen(e->d_name) + 1);
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
   return ok;
 }
 
@@ -107,7 +108,7 @@ class Walker {
            options_.leaveOut.end();
   }
   void Visit(Frame& frame, const struct statx& self);
-  void Entry(Frame& frame, const std::string& name);
+  void Entry(Frame& frame, std::string_view name);
   void Unreadable(const struct statx& sx, std::string_view name);
   void Enter(int parentFd, const std::string& name);
   bool Reopen(size_t level);
@@ -118,6 +119,7 @@ class Walker {
   const WalkOptions& options_;
   WalkCounts& counts_;
   std::vector<Frame> frames_;
+  std::string names_;  // of the directory being listed, kept for the next
   std::string rootPath_;
   uint64_t rootDev_ = 0, rootMnt_ = 0;
 };
@@ -146,9 +148,9 @@ void Walker::Unreadable(const struct statx& sx, std::string_view name) {
 
 // One entry of the directory of frame: a file handed on now, a mount point
 // handed on left out, a subdirectory kept for later.
-void Walker::Entry(Frame& frame, const std::string& name) {
+void Walker::Entry(Frame& frame, std::string_view name) {
   struct statx sx;
-  if (!StatAt(frame.fd, name.c_str(), sx)) return;  // gone meanwhile
+  if (!StatAt(frame.fd, name.data(), sx)) return;  // gone meanwhile (name ends in a NUL)
   if (LeftOut(sx)) return;
   if (!S_ISDIR(sx.stx_mode)) {
     sink_.File(InfoOf(sx, name));
@@ -161,14 +163,13 @@ void Walker::Entry(Frame& frame, const std::string& name) {
     sink_.OpenDirectory(info);
     sink_.CloseDirectory();
   } else {
-    frame.subdirs.push_back(name);
+    frame.subdirs.emplace_back(name);
   }
 }
 
 // Lists the directory of frame (open, stat'ed as self) and hands it on.
 void Walker::Visit(Frame& frame, const struct statx& self) {
-  std::vector<std::string> names;
-  const bool read = ReadNames(frame.fd, names);
+  const bool read = ReadNames(frame.fd, names_);
   EntryInfo info = InfoOf(self, frames_.size() == 1 ? std::string_view(rootPath_) : frame.name);
   if (!read) {
     info.flags |= flag::ReadError;
@@ -178,7 +179,11 @@ void Walker::Visit(Frame& frame, const struct statx& self) {
   sink_.OpenDirectory(info);
   if (options_.progress != nullptr && options_.progress->Wanted())
     options_.progress->Entered(counts_, PathTo(frames_.size() - 1));
-  for (const std::string& name : names) Entry(frame, name);
+  for (size_t at = 0; at < names_.size();) {
+    const size_t end = names_.find('\0', at);
+    Entry(frame, std::string_view(names_).substr(at, end - at));
+    at = end + 1;
+  }
 }
 
 void Walker::Push(Frame frame) {
@@ -198,7 +203,7 @@ void Walker::Enter(int parentFd, const std::string& name) {
   }
   if (!StatAt(fd, "", sx) || Foreign(sx) || LeftOut(sx)) {
     close(fd);
-    if (Foreign(sx)) Entry(frames_.back(), name);  // mounted meanwhile: left out
+    if (Foreign(sx)) Entry(frames_.back(), name.c_str());  // mounted meanwhile: left out
     return;
   }
   Frame frame;

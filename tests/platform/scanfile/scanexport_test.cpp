@@ -5,18 +5,16 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "as_nobody.h"
 #include "headless_harness.h"
 #include "platform/scanfile/scanreader.h"
 
@@ -180,21 +178,6 @@ TEST(ScanExport, DeepTreeComesBackWhole) {
   }
 }
 
-// Runs check in a child as the unprivileged user 65534 (root reads every
-// directory); its exit code, or -1 when the user cannot be dropped to.
-int AsNobody(const std::function<int()>& check) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                           setresuid(65534, 65534, 65534) != 0))
-      _exit(100);
-    _exit(check());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
-}
-
 // A directory that cannot be read is in the file, marked, and counted.
 TEST(ScanExport, UnreadableDirectoryIsMarked) {
   TempDir t, out;
@@ -204,7 +187,7 @@ TEST(ScanExport, UnreadableDirectoryIsMarked) {
   chmod(out.path().c_str(), 0777);
   chmod((t.path() + "/locked").c_str(), 0);
   const std::string file = out.path() + "/scan.json";
-  const int code = AsNobody([&] {
+  const int code = testing_support::AsNobody([&] {
     const auto r = Export(t.path(), file);
     return r.ok && r.counts.unreadable == 1 ? 0 : 1;
   });
