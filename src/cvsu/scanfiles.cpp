@@ -90,8 +90,11 @@ int RunExport(const survey::CommandLine& line) {
   if (result.counts.unreadable > 0) {
     const std::string where =
         line.exportFile == "-" ? "the export" : pc::ShownHostText(line.exportFile);
-    pc::WriteToStandardError("cvsu: " + std::to_string(result.counts.unreadable) +
-                             " entries could not be read; they are marked so in " + where + "\n");
+    const uint64_t n = result.counts.unreadable;
+    pc::WriteToStandardError("cvsu: " + std::to_string(n) +
+                             (n == 1 ? " entry could not be read; it is marked so in "
+                                     : " entries could not be read; they are marked so in ") +
+                             where + "\n");
   }
   return 0;
 }

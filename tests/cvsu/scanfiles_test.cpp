@@ -1,5 +1,7 @@
 // The built cvsu's scan file commands: --export and --compare --report,
 // their exit codes and messages, and ncdu reading what cvsu wrote.
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,9 +81,34 @@ void ExpectSameEntries(const ScanTree& a, const ScanTree& b) {
   }
 }
 
+// cvsu as a user without privileges, so that a directory without
+// permissions cannot be read (root reads them all).
+std::string Unprivileged() {
+  if (geteuid() != 0) return kCvsu;
+  if (access("/usr/bin/setpriv", X_OK) != 0) return "";
+  return "setpriv --reuid=65534 --regid=65534 --clear-groups " + kCvsu;
+}
+
+struct Mounted {
+  std::string at;
+  bool ok;
+  explicit Mounted(const std::string& target)
+      : at(target), ok(mount("tmpfs", target.c_str(), "tmpfs", 0, "size=1m") == 0) {}
+  ~Mounted() {
+    if (ok) umount2(at.c_str(), MNT_DETACH);
+  }
+};
+
+// Hard links, a FIFO, a sparse file, a name that is not UTF-8, a mount
+// point and a directory that cannot be read: ncdu reads cvsu's export and
+// writes the same entries back with the same sizes.
 TEST(ScanFiles, ExportIsReadByNcdu) {
   if (access("/usr/bin/ncdu", X_OK) != 0) GTEST_SKIP() << "ncdu is not installed";
+  const std::string cvsu = Unprivileged();
+  if (cvsu.empty()) GTEST_SKIP() << "cannot drop privileges here";
   TempDir t, out;
+  chmod(t.path().c_str(), 0755);
+  chmod(out.path().c_str(), 0777);
   Write(t.path() + "/a", 3000);
   t.Dir("d/e");
   Write(t.path() + "/d/e/big", 70000);
@@ -89,13 +116,21 @@ TEST(ScanFiles, ExportIsReadByNcdu) {
   ASSERT_EQ(mkfifo((t.path() + "/fifo").c_str(), 0644), 0);
   t.File("sparse", 5 << 20);
   Write(t.path() + "/caf\xe9", 1);
-  const Ran r = Shell(out.path(), kCvsu + " --export scan.json '" + t.path() + "'");
+  t.Dir("locked/inside");
+  chmod((t.path() + "/locked").c_str(), 0);
+  t.Dir("mnt");
+  Mounted tmpfs(t.path() + "/mnt");
+  if (tmpfs.ok) Write(t.path() + "/mnt/hidden", 10);
+  const Ran r = Shell(out.path(), cvsu + " --export scan.json '" + t.path() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, "");  // no progress line without a terminal
+  // No progress line without a terminal; the unreadable directory counted.
+  EXPECT_EQ(r.err, "cvsu: 1 entry could not be read; it is marked so in " + out.path() +
+                       "/scan.json\n");
+  const ScanTree mine = Load(Slurp(out.path() + "/scan.json"));
+  EXPECT_TRUE(mine.At(mine.Find(mine.Root(), "locked")).flags & scanfile::flag::ReadError);
   const Ran again = Shell(out.path(), "ncdu -f scan.json -o again.json");
   ASSERT_EQ(again.code, 0) << again.err;
-  ExpectSameEntries(Load(Slurp(out.path() + "/scan.json")),
-                    Load(Slurp(out.path() + "/again.json")));
+  ExpectSameEntries(mine, Load(Slurp(out.path() + "/again.json")));
 }
 
 TEST(ScanFiles, ExportToStandardOutputAndItsFailures) {

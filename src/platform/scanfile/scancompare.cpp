@@ -98,9 +98,14 @@ void SortChanges(std::vector<ChangeRow>& rows, ChangeOrder order) {
   });
 }
 
-std::string SignedGrouped(bool grew, uint64_t size) {
-  std::string digits = std::to_string(size);
+std::string Grouped(uint64_t n) {
+  std::string digits = std::to_string(n);
   for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string SignedGrouped(bool grew, uint64_t size) {
+  const std::string digits = Grouped(size);
   if (size == 0) return digits;
   return (grew ? "+" : "-") + digits;
 }

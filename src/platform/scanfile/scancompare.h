@@ -52,6 +52,8 @@ void SortChanges(std::vector<ChangeRow>& rows, ChangeOrder order);
 // with "<TAB>vanished"; names shown safe for a terminal.
 std::string ChangeReport(const std::vector<ChangeRow>& rows);
 
+// A whole number grouped by commas ("1,024").
+std::string Grouped(uint64_t n);
 // A whole number grouped by commas, with its sign ("+1,024", "-5", "0").
 std::string SignedGrouped(bool grew, uint64_t size);
 

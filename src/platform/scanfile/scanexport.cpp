@@ -14,6 +14,7 @@
 
 #include "platform/core/account.h"
 #include "platform/core/ending.h"
+#include "platform/scanfile/scancompare.h"
 #include "platform/scanfile/scanwriter.h"
 
 namespace scanfile {
@@ -30,8 +31,8 @@ class ProgressLine : public WalkProgress {
     return true;
   }
   void Entered(const WalkCounts& counts, const std::string& path) override {
-    std::string line = std::to_string(counts.entries) + " entries, " +
-                       std::to_string(counts.bytes) + " bytes, ";
+    std::string line =
+        Grouped(counts.entries) + " entries, " + Grouped(counts.bytes) + " bytes, ";
     std::string shown = pc::ShownHostText(path);
     const size_t room = kWidth > line.size() + 3 ? kWidth - line.size() : 3;
     if (shown.size() > room) {
