@@ -86,7 +86,7 @@ std::span<const std::string_view> HelpLines() { return kHelpLines; }
 
 void HelpScreen(survey::Program& p) {
   pc::Machine& m = p.m;
-  su::SaveScreen(p.su, p.SavedScreens[2]);
+  const su::SavedScreen saved(p.su);
   su::ShowHintLine(p.su, "Hit any key to Leave HELP");
   su::HideCursor(p.su);
   su::DrawSingleBox(p.su, 4, 2, 76, 21);
@@ -95,7 +95,6 @@ void HelpScreen(survey::Program& p) {
   pc::ReadKey(m);
   if (pc::KeyPressed(m)) pc::ReadKey(m);
   pc::Window(m, 1, 1, pc::kCols, pc::kRows);
-  su::RestoreScreen(p.su, p.SavedScreens[2]);
 }
 
 }  // namespace reports

@@ -188,10 +188,9 @@ std::string StripTreePrefix(const std::string& label) {
 
 void ShowPieChart(survey::Program& p) {
   pc::Machine& m = p.m;
-  su::SaveScreen(p.su, p.SavedScreens[2]);
+  const su::SavedScreen saved(p.su);
   if (pc::RegisterBgiDriver(m) < 0) {
     Message(m, "cannot register bgi driver");
-    su::RestoreScreen(p.su, p.SavedScreens[2]);
     return;
   }
   int driver = pc::graphdriver::Detect;
@@ -199,7 +198,6 @@ void ShowPieChart(survey::Program& p) {
     pc::CloseGraph(m);
     Message(m, "need EGA, VGA, or Higher for this option. Hit enter!");
     pc::ReadLn(m);
-    su::RestoreScreen(p.su, p.SavedScreens[2]);
     return;
   }
   DrawChart(p, GeometryFor(driver));
@@ -208,7 +206,6 @@ void ShowPieChart(survey::Program& p) {
     if (c == su::CmdEsc || c == su::CmdEnter) break;
   }
   pc::CloseGraph(m);
-  su::RestoreScreen(p.su, p.SavedScreens[2]);
 }
 
 }  // namespace reports
