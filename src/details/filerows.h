@@ -1,6 +1,7 @@
 // The tables of the detail windows: the extensions of one directory with
 // their counts and byte totals, the 20-character rows the extension window
-// shows, and the 30-character file rows of one extension.
+// shows, and the files of one extension with the 30-character rows they
+// are shown in.
 #pragma once
 
 #include <cstdint>
@@ -39,19 +40,18 @@ struct ExtTable {
   std::unordered_map<std::string, int32_t> RowOf;
 };
 
-// One file of the files window: its 30-character row (name in 1-13, size
-// from 14 on) and its size as a number, for sorting.
+// One file of the files window as its directory listed it.  Its row text
+// is made from it only to be drawn.
 struct FileEntry {
-  std::string Text;
+  std::string Name;  // the DOS name, "NAME.EXT"
   int64_t Size = 0;
+  uint8_t Attr = 0;
 };
 
-// Rows 1..FileRowCount are in use (index 0 is unused); FileListRows[0..n-1]
-// are the texts the list shows, rebuilt after every sort.
+// Rows 1..FileRowCount are in use (index 0 is unused).
 struct FileRows {
   int32_t FileRowCount = 0;
   std::vector<FileEntry> rows = std::vector<FileEntry>(kMaxFileRows + 1);
-  std::vector<std::string> FileListRows = std::vector<std::string>(kMaxFileRows);
 };
 
 // True for the entries neither window counts: "." and "..", and a volume
@@ -86,15 +86,16 @@ void BuildExtensionRows(ExtTable& t);
 // One file row: the name padded to 13, the size with "," separators
 // right-aligned in 11 (longer sizes take the room up to column 30 whole).
 std::string FileRowText(std::string_view name, int64_t size);
+std::string FileRowText(const FileEntry& e);
 
 // Adds one entry as a file row.  False when the table already held bound
 // rows (400, or none once the limits are lifted) and the entry was left out.
 bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxFileRows);
 
-// Stable sort of rows 1..FileRowCount: by the name field (characters
-// 1-12), or by size, smallest first (anything but Size sorts by name).
+// Stable sort of rows 1..FileRowCount: by name as the row shows it (its
+// first 12 characters, blank-padded), or by size, smallest first (anything
+// but Size sorts by name).
 void SortFileTable(FileRows& f, SortBy by);
-void BuildFileListRows(FileRows& f);
 
 // The bytes of row d and of every row below it in the tree, whatever its
 // depth, held at the 64-bit limit rather than wrapped.
@@ -106,9 +107,6 @@ std::string CumulativeSizeText(int64_t bytes);
 
 // The DOS error text of a code; empty for 0 and 18.
 std::string DosErrorText(uint16_t code);
-
-// The name of a file row, without the blanks that pad it.
-std::string RowName(const std::string& rowText);
 
 // path shortened from the left to at most width characters: "..." and the
 // trailing components that fit, so that the file's name and its nearest

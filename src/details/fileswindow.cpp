@@ -54,7 +54,7 @@ void NoFiles(Details& d) {
 
 // The full DOS path of the file on a row of the list.
 std::string PathOfRow(const Details& d, int32_t item) {
-  return survey::FullPath(d.p.dirs, d.row) + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
+  return survey::FullPath(d.p.dirs, d.row) + "\\" + d.tables.files.rows[item].Name;
 }
 
 // Puts a failure message on the dialog's second line, over the answered
@@ -129,7 +129,6 @@ Step ActOnKey(Details& d, survey::ListSession& s, const survey::ListAnswer& a, i
   if (a.Key == k::F3 || a.Key == k::F5) {
     SortFileRows(d, a.Key == k::F3 ? SortBy::Name : SortBy::Size);
     s.Rewind();
-    BuildFileListRows(d.tables.files);
     ClearList(d.p, lines);
     return Step::Stay;
   }
@@ -146,12 +145,13 @@ FilesOutcome BrowseFiles(Details& d) {
   const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, f.FileRowCount));
   DrawFilesWindow(p, lines);
   survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines};
-  const std::span<const std::string> rows(f.FileListRows.data(), f.FileRowCount);
+  const survey::ListRows rows{f.FileRowCount,
+                              [&f](int32_t item) { return FileRowText(f.rows[item]); }};
   Step step = Step::Stay;
   survey::ListAnswer a;
   while (step == Step::Stay) {
     pc::SetCursorPos(p.m, 1, 1);
-    a = survey::RunList(p.m, s, survey::RowsOf(rows));
+    a = survey::RunList(p.m, s, rows);
     step = ActOnKey(d, s, a, lines);
   }
   if (step == Step::View) BrowseFile(d, PathOfRow(d, a.Item));
@@ -169,7 +169,6 @@ FilesOutcome FilesWindow(Details& d) {
     return FilesOutcome::Closed;
   }
   SortFileRows(d, SortBy::Name);
-  BuildFileListRows(f);
   su::ShowHintLine(d.p.su, DetailHint());
   return BrowseFiles(d);
 }
