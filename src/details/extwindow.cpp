@@ -126,7 +126,6 @@ Step ActOnKey(Details& d, survey::ListSession& s, const survey::ListAnswer& a, i
   if (const std::optional<SortBy> by = SortKeyed(a.Key)) {
     SortExtensions(d, *by);
     s.Rewind();
-    BuildExtensionRows(d.tables.ext);
     ClearList(d.p, lines);
     return Step::Stay;
   }
@@ -143,11 +142,12 @@ ExtensionOutcome BrowseExtensions(Details& d) {
   const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, t.ExtensionCount));
   DrawExtensionWindow(d, lines);
   survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines};
-  const std::span<const std::string> rows(t.ExtRows.data() + 1, t.ExtensionCount);
+  const survey::ListRows rows{t.ExtensionCount,
+                              [&t](int32_t item) { return ExtensionRow(t.rows[item]); }};
   Step step = Step::Stay;
   while (step == Step::Stay) {
     pc::SetCursorPos(p.m, 1, 1);
-    step = ActOnKey(d, s, survey::RunList(p.m, s, survey::RowsOf(rows)), lines);
+    step = ActOnKey(d, s, survey::RunList(p.m, s, rows), lines);
   }
   if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
   pc::TextColor(p.m, p.su.colours.NormalFg);
@@ -169,7 +169,6 @@ ExtensionOutcome ExtensionSequence(Details& d, const std::string& mask) {
   if (leftOut) TellBound(d, "extensions", su::IntToGroupedText(kMaxExtensions) + " extensions");
   ShowDosError(d, err);
   SortExtensions(d, SortBy::Extension);
-  BuildExtensionRows(t);
   if (t.ExtensionCount > 0) return ExtensionWindow(d);
   survey::ShowMainHint(d.p);
   return ExtensionOutcome::Closed;

@@ -34,7 +34,6 @@ std::string ExtensionOf(std::string_view name) {
 
 void ClearExtensionTable(ExtTable& t) {
   for (auto& row : t.rows) row = ExtEntry{};
-  for (auto& text : t.ExtRows) text.clear();
   t.RowOf.clear();
   t.ExtensionCount = 0;
 }
@@ -81,11 +80,6 @@ std::string ExtensionRow(const ExtEntry& e) {
   const std::string bytes =
       su::RightAligned(su::FitNumber(e.ExtBytes, static_cast<int>(room), true), room);
   return su::LeftFilled(e.ExtText + " " + count + " " + bytes, kExtRowWidth);
-}
-
-void BuildExtensionRows(ExtTable& t) {
-  for (int32_t i = 1; i <= t.ExtensionCount; ++i)
-    survey::Slot(t.ExtRows, i) = ExtensionRow(t.rows[i]);
 }
 
 std::string FileRowText(std::string_view name, int64_t size) {

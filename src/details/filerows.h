@@ -1,7 +1,6 @@
 // The tables of the detail windows: the extensions of one directory with
-// their counts and byte totals, the 20-character rows the extension window
-// shows, and the files of one extension with the 30-character rows they
-// are shown in.
+// their counts and byte totals and the files of one extension, with the
+// 20- and 30-character rows the windows show them in.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +35,6 @@ struct ExtEntry {
 struct ExtTable {
   int32_t ExtensionCount = 0;
   std::vector<ExtEntry> rows = std::vector<ExtEntry>(kMaxExtensions + 1);
-  std::vector<std::string> ExtRows = std::vector<std::string>(kMaxExtensions + 1);
   std::unordered_map<std::string, int32_t> RowOf;
 };
 
@@ -81,7 +79,6 @@ void SortExtTable(ExtTable& t, SortBy by);
 // One extension row: extension, count and bytes in 20 characters; a figure
 // that would push the row past its width is shown in 1024-based units.
 std::string ExtensionRow(const ExtEntry& e);
-void BuildExtensionRows(ExtTable& t);
 
 // One file row: the name padded to 13, the size with "," separators
 // right-aligned in 11 (longer sizes take the room up to column 30 whole).
