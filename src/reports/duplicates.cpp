@@ -195,7 +195,7 @@ void TellNameBound(survey::Program& p) {
 }  // namespace
 
 void FindDuplicates(survey::Program& p) {
-  su::SaveScreen(p.su, p.SavedScreens[3]);
+  const su::SavedScreen saved(p.su);
   survey::ShowStandby(p);
   pc::Refresh(p.m);
   if (!p.DupListSorted) {
@@ -214,7 +214,6 @@ void FindDuplicates(survey::Program& p) {
   const int bottom = shown >= kMaxWindowLines - 1 ? 20 : shown + 5;
   if (shown > 0) ShowF5Message(p, bottom);
   RunWindow(p, found, shown, bottom);
-  su::RestoreScreen(p.su, p.SavedScreens[3]);
 }
 
 }  // namespace reports
