@@ -24,6 +24,9 @@ constexpr char kCorner = static_cast<char>(192);    // └
 constexpr char kTee = static_cast<char>(195);       // ├
 constexpr char kHorizontal = static_cast<char>(196);  // ─
 
+// One directory of the scan, numbered by its row in the map.  Its full
+// path is kept as its parent's row and its own name (see FullPath), so a
+// tree of any depth costs the same per row.
 struct DirEntry {
   std::string TreeText;       // tree prefix, connector and name; at most 40
   uint8_t Level = 1;          // 1 for the root
@@ -32,6 +35,13 @@ struct DirEntry {
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files
+  std::string Path{};         // its path as shown, cut to 30; empty for the root
+  // The row of the directory holding this one; 0 for the directory the
+  // scan started from.
+  int32_t Parent = 0;
+  // Its name as listed; for a row without a parent, the whole path it was
+  // scanned by ("C:").
+  std::string Name{};
 };
 
 // a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
@@ -51,30 +61,22 @@ T& Slot(std::vector<T>& table, int32_t n) {
   return table[static_cast<size_t>(n)];
 }
 
-// Rows and paths are numbered from 1; index 0 is unused.  A row's full
-// path is kept as its parent's row and its own name (see FullPath), so a
-// tree of any depth costs the same per row.
+// Rows are numbered from 1; index 0 is unused.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
-  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);  // cut to 30
-  // The row of the directory holding each row's directory; 0 for the
-  // directory the scan started from.
-  std::vector<int32_t> Parents = std::vector<int32_t>(kMaxDirs + 1);
-  // Each row's name as listed; for a row without a parent, the whole path
-  // it was scanned by ("C:").
-  std::vector<std::string> Names = std::vector<std::string>(kMaxDirs + 1);
 };
 
 // The full DOS path of row n ("C:", "C:\DOS\UTIL"), for file work: the
 // names of its ancestors and its own, joined by "\".
 inline std::string FullPath(const DirTable& table, int32_t n) {
   size_t length = 0;
-  for (int32_t i = n; i > 0; i = table.Parents[i]) length += table.Names[i].size() + 1;
+  for (int32_t i = n; i > 0; i = table.rows[i].Parent) length += table.rows[i].Name.size() + 1;
   std::string path(length - 1, '\\');
-  for (int32_t i = n; i > 0; i = table.Parents[i]) {
-    length -= table.Names[i].size() + 1;
-    path.replace(length, table.Names[i].size(), table.Names[i]);
+  for (int32_t i = n; i > 0; i = table.rows[i].Parent) {
+    const std::string& name = table.rows[i].Name;
+    length -= name.size() + 1;
+    path.replace(length, name.size(), name);
   }
   return path;
 }

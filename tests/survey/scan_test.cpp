@@ -120,9 +120,9 @@ TEST(ScanTree, RowsAfterBothPasses) {
     for (size_t i = 0; i < c.texts.size(); ++i) {
       EXPECT_EQ(Glyphs(s.Row(static_cast<int>(i) + 2).TreeText), c.texts[i]) << "row " << i + 2;
       EXPECT_EQ(s.Row(static_cast<int>(i) + 2).Level, c.levels[i]) << "row " << i + 2;
-      EXPECT_EQ(s.p.dirs.Parents[i + 2], c.parents[i]) << "row " << i + 2;
+      EXPECT_EQ(s.p.dirs.rows[i + 2].Parent, c.parents[i]) << "row " << i + 2;
     }
-    EXPECT_EQ(s.p.dirs.Parents[1], 0);
+    EXPECT_EQ(s.p.dirs.rows[1].Parent, 0);
   }
 }
 
@@ -134,9 +134,9 @@ TEST(ScanTree, RowsAndPathsBeforeThePasses) {
   Scanner s;
   s.Scan(fs, 0, false);
   EXPECT_EQ(Glyphs(s.Row(2).TreeText), "·├─X");
-  EXPECT_EQ(s.p.dirs.Paths[1], "");
+  EXPECT_EQ(s.p.dirs.rows[1].Path, "");
   EXPECT_EQ(survey::FullPath(s.p.dirs, 1), "C:");
-  EXPECT_EQ(s.p.dirs.Paths[2], "C:\\X");
+  EXPECT_EQ(s.p.dirs.rows[2].Path, "C:\\X");
   EXPECT_EQ(survey::FullPath(s.p.dirs, 2), "C:\\X");
   EXPECT_EQ(fs.asked, (std::vector<std::string>{"C:\\*.*", "C:\\X\\*.*"}));
 }
@@ -264,7 +264,7 @@ TEST(ScanLimits, TableFull) {
   Scanner s;
   s.Scan(fs);
   ASSERT_EQ(s.p.dirs.Count, 200);
-  EXPECT_EQ(s.p.dirs.Paths[200], "C:\\D199");
+  EXPECT_EQ(s.p.dirs.rows[200].Path, "C:\\D199");
   EXPECT_EQ(s.Row(200).Bytes, 199);
   EXPECT_EQ(s.Row(200).FileCount, 1);
   EXPECT_EQ(s.Row(1).Bytes, 1000);
@@ -610,8 +610,8 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   ASSERT_NE(rowD, 0);
   ASSERT_NE(rowDx, 0);
   const survey::Program& p = h.s->p;
-  EXPECT_EQ(p.dirs.Paths[rowDx], d);
-  EXPECT_EQ(p.dirs.Paths[rowD], d);
+  EXPECT_EQ(p.dirs.rows[rowDx].Path, d);
+  EXPECT_EQ(p.dirs.rows[rowD].Path, d);
   EXPECT_EQ(h.s->Row(rowDx).Bytes, 2);
   ASSERT_EQ(p.dupDirs.Count, 2);
   EXPECT_EQ(p.dupDirs.Paths[1], d);
@@ -654,7 +654,7 @@ int ScanChainAndCheck(const std::string& root, int depth) {
   for (int level = 0; level <= depth; ++level) {
     const survey::DirEntry& row = t.rows[level + 1];
     const int64_t size = ChainFileAt(level);
-    if (t.Parents[level + 1] != level) return fail(3, "parent of level", level);
+    if (t.rows[level + 1].Parent != level) return fail(3, "parent of level", level);
     if (row.Bytes != std::max<int64_t>(size, 0) || row.FileCount != (size >= 0 ? 1 : 0))
       return fail(4, "totals of level", level);
     files += size >= 0;
