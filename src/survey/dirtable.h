@@ -81,18 +81,29 @@ inline std::string FullPath(const DirTable& table, int32_t n) {
   return path;
 }
 
-// "NAME.EXT    " (12 characters) followed by the directory's number, and
-// the name the duplicate finder compares: the host's name folded to upper
-// case in ASCII (a-z only; upper as DOS names are, so that names that are
-// valid 8.3 names keep the order of their DOS names).  For a host name that
-// folds to its DOS name (every valid 8.3 name not shown with an added
-// ".EXE") that is the DOS name itself and nothing more is kept; other folded
-// names lie in hostNames, and hostKeys[n] tells where (offset << 8 | length;
-// 0: the DOS name).
+constexpr size_t kDupNameWidth = 12;  // "NAME.EXT" padded with blanks
+
+// One file of the duplicate finder's list: its DOS name, the number of its
+// directory in the directory list, and where the name it is compared by
+// lies.  That name is the host's name folded to upper case in ASCII (a-z
+// only; upper as DOS names are, so that names that are valid 8.3 names keep
+// the order of their DOS names).  For a host name that folds to its DOS
+// name (every valid 8.3 name not shown with an added ".EXE") that is the
+// DOS name itself and nothing more is kept; other folded names lie in the
+// list's hostNames, and HostKey tells where (offset << 8 | length; 0: the
+// DOS name).  No part of an entry lives on the heap: a scan with the limits
+// lifted keeps millions of them.
+struct DupName {
+  char DosName[kDupNameWidth] = {};  // cut or padded with blanks to 12
+  int32_t Dir = 0;
+  uint64_t HostKey = 0;
+};
+static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
+
+// Entries are numbered from 1; index 0 is unused.
 struct DupNameList {
   int32_t Count = 0;
-  std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
-  std::vector<uint64_t> hostKeys = std::vector<uint64_t>(kMaxNames + 1);
+  std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
   std::string hostNames;
 };
 
@@ -101,8 +112,13 @@ struct DupNameList {
 void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
                 int32_t dir);
 
-// The name entry n is compared by: its folded host name.
-std::string_view DupCompareName(const DupNameList& names, int32_t n);
+// An entry's DOS name as shown: its 12 characters, blanks included.
+inline std::string_view DupShownName(const DupName& entry) {
+  return std::string_view(entry.DosName, kDupNameWidth);
+}
+
+// The name an entry is compared by: its folded host name.
+std::string_view DupCompareName(const DupNameList& names, const DupName& entry);
 
 // Paths of the directories that hold recorded files: Paths holds the
 // first 30 characters for showing, Rows each one's row in the directory

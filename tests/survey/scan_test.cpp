@@ -67,6 +67,12 @@ struct Scanner {
   const survey::DirEntry& Row(int n) const { return p.dirs.rows[n]; }
 };
 
+// Name list entry n as its DOS name padded to 12 and its directory's number.
+std::string Entry(const survey::DupNameList& names, int n) {
+  const survey::DupName& e = names.entries[n];
+  return std::string(survey::DupShownName(e)) + std::to_string(e.Dir);
+}
+
 // Makes the directories of a tree, each given by its path below the root
 // ("A", "A\B"), in listing order.
 void Tree(FakeLister& fs, const std::vector<std::string>& paths) {
@@ -190,7 +196,7 @@ TEST(ScanEntries, AttributeBytes) {
     EXPECT_EQ(s.p.dirs.Count, c.descended ? 2 : 1);
     EXPECT_EQ(s.Row(1).FileCount, c.rootFiles);
     EXPECT_EQ(s.Row(1).Bytes, c.rootBytes);
-    const bool inList = s.p.dupNames.Count > 0 && s.p.dupNames.entries[1] == "ENTRY       1";
+    const bool inList = s.p.dupNames.Count > 0 && Entry(s.p.dupNames, 1) == "ENTRY       1";
     EXPECT_EQ(inList, c.recorded);
     if (c.descended) {
       EXPECT_EQ(Glyphs(s.Row(2).TreeText), c.text);
@@ -210,7 +216,7 @@ TEST(ScanEntries, DotEntriesAreNotCounted) {
   EXPECT_EQ(s.Row(2).FileCount, 1);
   EXPECT_EQ(s.Row(2).Bytes, 17);
   ASSERT_EQ(s.p.dupNames.Count, 1);
-  EXPECT_EQ(s.p.dupNames.entries[1], "A.TXT       1");
+  EXPECT_EQ(Entry(s.p.dupNames, 1), "A.TXT       1");
 }
 
 // Equal names in the root and a subdirectory differ only in their directory
@@ -227,9 +233,9 @@ TEST(ScanEntries, EqualNamesInTwoDirectories) {
   EXPECT_EQ(s.p.dupDirs.Paths[1], "C:\\SUB");
   EXPECT_EQ(s.p.dupDirs.Paths[2], "C:");
   ASSERT_EQ(s.p.dupNames.Count, 3);
-  EXPECT_EQ(s.p.dupNames.entries[1], "SAME.TXT    1");
-  EXPECT_EQ(s.p.dupNames.entries[2], "SAME.TXT    2");
-  EXPECT_EQ(s.p.dupNames.entries[3], "LONGNAME.EXT2");
+  EXPECT_EQ(Entry(s.p.dupNames, 1), "SAME.TXT    1");
+  EXPECT_EQ(Entry(s.p.dupNames, 2), "SAME.TXT    2");
+  EXPECT_EQ(Entry(s.p.dupNames, 3), "LONGNAME.EXT2");
 }
 
 // The 4,001st name is dropped silently, and later directories add no path;
@@ -242,7 +248,7 @@ TEST(ScanLimits, NameListFull) {
   Scanner s;
   s.Scan(fs);
   EXPECT_EQ(s.p.dupNames.Count, 4000);
-  EXPECT_EQ(s.p.dupNames.entries[4000], "F4000       1");
+  EXPECT_EQ(Entry(s.p.dupNames, 4000), "F4000       1");
   EXPECT_EQ(s.p.dupDirs.Count, 1);
   EXPECT_EQ(s.Row(1).FileCount, 4001);
   EXPECT_EQ(s.Row(1).Bytes, 4001);
@@ -618,8 +624,8 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   EXPECT_EQ(p.dupDirs.Paths[2], d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[1]), d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[2]), d + "X");
-  EXPECT_EQ(p.dupNames.entries[1], "ONE.TXT     1");
-  EXPECT_EQ(p.dupNames.entries[2], "TWO.TXT     2");
+  EXPECT_EQ(Entry(p.dupNames, 1), "ONE.TXT     1");
+  EXPECT_EQ(Entry(p.dupNames, 2), "TWO.TXT     2");
   pc::SearchRec rec;
   std::vector<std::string> names;
   for (uint16_t err = h.s->t.m().dos.FindFirst(survey::FullPath(p.dirs, rowDx) + "\\*.*", 0x3F, rec);
