@@ -129,7 +129,7 @@ void SortFileTable(FileRows& f, SortBy by) {
 int64_t SubtreeBytes(const survey::DirTable& table, int32_t d) {
   if (d < 1 || d > table.Count) return 0;
   int64_t total = table.rows[d].Bytes;
-  for (int32_t i = d + 1; i <= table.Count && table.Parents[i] >= d; ++i)
+  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Parent >= d; ++i)
     total = survey::SaturatingAdd(total, table.rows[i].Bytes);
   return total;
 }

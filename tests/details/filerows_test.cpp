@@ -139,7 +139,7 @@ TEST(SubtreeBytes, SumsTheRowsOfTheRealSubtreeUpToTheTablesEnd) {
   for (const auto& r : rows) {
     ++t.Count;
     t.rows[t.Count].Level = r.level;
-    survey::Slot(t.Parents, t.Count) = r.parent;
+    t.rows[t.Count].Parent = r.parent;
     t.rows[t.Count].Bytes = r.bytes;
   }
   const struct {

@@ -178,7 +178,7 @@ TEST(FilesWindow, WithNoRowSaysSoAndGoesBackToTheExtensionWindow) {
     survey::DecodeColourRecord(survey::ReadOwnColourRecord(), p.colours);
     p.dirs.Count = 1;
     p.dirs.rows[1].TreeText = " \\ (ROOT)";
-    p.dirs.Names[1] = "C:";
+    p.dirs.rows[1].Name = "C:";
     survey::BuildMapRows(p);
     survey::DrawMainScreen(p);
     VanishingFiles lister;

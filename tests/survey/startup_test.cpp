@@ -65,7 +65,7 @@ LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionReopens = false) {
     char name[32];
     std::snprintf(name, sizeof name, "ROW%02d", i);
     p.dirs.rows[i].TreeText = name;
-    p.dirs.Names[i] = std::string("C:\\") + name;  // no parent: the name is the path
+    p.dirs.rows[i].Name = std::string("C:\\") + name;  // no parent: the name is the path
   }
   survey::BuildMapRows(p);
   survey::DrawMainScreen(p);
