@@ -37,10 +37,12 @@ int main(int argc, char** argv) {
   auto m = pc::StartMachine();
   m->account.SetQuiet(line.quiet);
   auto commands = survey::DefaultCommands();
-  commands.Help = reports::HelpScreen;
+  commands.Help = [](survey::Program& p) {
+    reports::HelpScreen(p.su, {p.colours, p.MonochromeScreen});
+  };
   commands.Summary = reports::SaveSummary;
   commands.Duplicates = reports::FindDuplicates;
-  commands.PieChart = reports::ShowPieChart;
+  commands.PieChart = [](survey::Program& p) { reports::ShowPieChart(p.su, p.dirs); };
   commands.Extension = details::ExtensionCommand();
   survey::RunSurvey(*m, survey::RunArguments(line), commands);
 }
