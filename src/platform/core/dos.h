@@ -2,8 +2,9 @@
 //
 // Everything above the platform sees drives, 8.3 names, attribute bytes,
 // FCB-style wildcards and DOS error codes.  C: is the start directory, Z: is
-// the host root, and CVSU_DRIVES maps further letters.  No symbolic link is
-// ever followed and no operation leaves a drive's root.
+// the host root, and CVSU_DRIVES maps further letters; Mount puts a volume
+// of another kind under a letter (volume.h).  No symbolic link is ever
+// followed and no operation leaves a drive's root.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ bool PathWalk::StepStillThere(size_t level) {
   const WalkStep& s = *walk_[level];
   const DirAt& up = walk_[level - 1]->at;
   EntryInfo info;
-  return up.Vol().Stat(up, s.host.c_str(), info) == 0 && S_ISDIR(info.mode) &&
+  return up.ref && up.Vol().Stat(up, s.host.c_str(), info) == 0 && S_ISDIR(info.mode) &&
          info.dev == s.at.dev && info.ino == s.at.ino;
 }
 
@@ -41,7 +41,7 @@ bool PathWalk::StepStillThere(size_t level) {
 // nearest the root that holds one lets go of its descriptor.
 void PathWalk::PushStep(std::unique_ptr<WalkStep> step) {
   walk_.push_back(std::move(step));
-  while (1 + walk_.size() - openFrom_ > kWalkDescriptors) walk_[openFrom_++]->at.ref = VolumeRef();
+  while (1 + walk_.size() - openFrom_ > kWalkDescriptors) walk_[openFrom_++]->at.ref.Reset();
 }
 
 // Gives the step at level its descriptor back by climbing ".." from the
@@ -57,7 +57,7 @@ bool PathWalk::ReopenUpward(size_t level) {
     if (!SameDirectory(below.Vol().OpenParent(below, up), up, walk_[i]->at))
       return false;  // moved away meanwhile
     walk_[i]->at.ref = std::move(up.ref);
-    walk_[i + 1]->at.ref = VolumeRef();
+    walk_[i + 1]->at.ref.Reset();
   }
   return true;
 }
@@ -92,7 +92,7 @@ bool PathWalk::CutWalk(size_t size) {
       openFrom_ = 1;
       return false;
     }
-    for (size_t i = top + 1; i < walk_.size(); ++i) walk_[i]->at.ref = VolumeRef();
+    for (size_t i = top + 1; i < walk_.size(); ++i) walk_[i]->at.ref.Reset();
     openFrom_ = top;
   }
   walk_.resize(size);

@@ -39,6 +39,8 @@ class VolumeRef {
     id_ = -1;
     return id;
   }
+  // Lets go of what it holds, still knowing its volume.
+  void Reset();
 
  private:
   Volume* volume_ = nullptr;
@@ -154,6 +156,10 @@ inline VolumeRef& VolumeRef::operator=(VolumeRef&& o) noexcept {
     id_ = o.Release();
   }
   return *this;
+}
+
+inline void VolumeRef::Reset() {
+  if (id_ >= 0) volume_->Close(Release());
 }
 
 inline VolumeRef::~VolumeRef() {

@@ -97,6 +97,41 @@ TEST(DosVolume, ListsBelowASearchAndTellsHostPaths) {
   EXPECT_EQ(dos.DosPathOfHost("/srv/scan/Long Directory/deep"), "C:\\LONGDI~1\\DEEP");
 }
 
+// Lists rec's directory entry by entry and each subdirectory below it, as
+// the scan does; gives the DOS path and size of every file.
+void Scan(DosFileSystem& dos, const pc::SearchRec& parent, const std::string& path,
+          std::vector<std::pair<std::string, int64_t>>& files) {
+  pc::SearchRec rec;
+  for (uint16_t err = dos.FindFirstBelow(parent, parent.name, "*.*", 0x3F, rec); err == 0;
+       err = dos.FindNext(rec)) {
+    if (rec.name == "." || rec.name == "..") continue;
+    const std::string sub = path + "\\" + rec.name;
+    if (rec.attr & 0x10) Scan(dos, rec, sub, files);
+    else files.emplace_back(sub, rec.size);
+  }
+}
+
+// A chain deeper than the services keep directories open for: going back
+// up to a directory let go of on the way down climbs the volume's parents.
+TEST(DosVolume, ScansAChainDeeperThanTheWalkKeepsOpen) {
+  memvol::Node chain = Dir("end", {File("last.txt", 42)});
+  for (int i = 0; i < 100; ++i) chain = Dir("d", {std::move(chain), File("f.txt", i)});
+  memvol::Node root = Dir("", {Dir("top", {std::move(chain), Dir("zz", {File("z.txt", 7)})})});
+  DosFileSystem dos("", "");
+  dos.Mount('C', std::make_unique<memvol::MemoryVolume>(std::move(root), "/scan", kDev, 0, 0));
+  pc::SearchRec top;
+  ASSERT_EQ(dos.FindFirst("C:\\TOP", 0x10, top), doserr::Ok);
+  std::vector<std::pair<std::string, int64_t>> files;
+  Scan(dos, top, "TOP", files);
+  ASSERT_EQ(files.size(), 102u);
+  std::string deepest = "TOP";
+  for (int i = 0; i < 100; ++i) deepest += "\\D";
+  EXPECT_EQ(files[0], std::make_pair(deepest + "\\END\\LAST.TXT", int64_t{42}));
+  EXPECT_EQ(files[1], std::make_pair(deepest + "\\F.TXT", int64_t{0}));
+  EXPECT_EQ(files[100], std::make_pair(std::string("TOP\\D\\F.TXT"), int64_t{99}));
+  EXPECT_EQ(files[101], std::make_pair(std::string("TOP\\ZZ\\Z.TXT"), int64_t{7}));
+}
+
 // Nothing on it can be changed or run; a name that is not there gives the
 // errors of the host.
 TEST(DosVolume, RefusesWritesAndReportsMissingNames) {
