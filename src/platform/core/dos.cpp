@@ -121,7 +121,8 @@ uint16_t DosFileSystemImpl::Delete(std::string_view path) {
   EntryInfo info;
   if (const uint16_t err = ResolvePath(path, at, host, info)) return err;
   if (S_ISDIR(info.mode) || (info.mode & S_IWUSR) == 0) return doserr::AccessDenied;
-  if (const int err = at->Vol().Remove(*at, host.c_str())) return DosErrorOf(err, doserr::FileNotFound);
+  if (const int err = at->Vol().Remove(*at, host.c_str()))
+    return DosErrorOf(err, doserr::FileNotFound);
   return doserr::Ok;
 }
 
