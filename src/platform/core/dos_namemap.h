@@ -178,7 +178,7 @@ struct Listing {
     return chunks[item.at >> 16].get() + (item.at & 0xFFFF);
   }
   const char* Name(size_t i) const { return NameAt(items[i]); }
-  // Adds an entry (a host name of at most 255 bytes, its d_type) in the
+  // Adds an entry (a host name shorter than a chunk, its d_type) in the
   // order read; room is the free part of the last chunk, 0 at first.
   void Add(const char* name, size_t len, uint8_t type, size_t& room);
   std::string_view Host(size_t i) const { return {Name(i), items[i].len}; }
