@@ -1,5 +1,5 @@
-// The open-file table of the DOS services: handles, their descriptors, and
-// the temporary files held until the program ends.
+// The open-file table of the DOS services: handles, the files their volumes
+// hold open, and the temporary files held until the program ends.
 #pragma once
 
 #include <cstdint>

@@ -136,7 +136,7 @@ uint16_t DosFileSystemImpl::Parse(std::string_view path, Drive*& drive,
 }
 
 // Resolves a path of at least one component to its parent directory, the
-// host name of its last component and that entry's lstat.
+// host name of its last component and what Stat tells of that entry.
 // An entry that is itself a mount point (a file bound over another) is
 // not the drive's: 5.
 uint16_t DosFileSystemImpl::ResolveEntry(const Drive& drive, const std::vector<std::string>& parts,

@@ -71,9 +71,10 @@ class PathWalk {
 
   ListingCache& listings_;
   char walkDrive_ = 0;
-  // The kept walk, root first.  Its descriptors stay few however deep it
-  // goes: the root's and those of the steps from openFrom_ to the last one
-  // (kWalkDescriptors at most); the steps between have let go of theirs.
+  // The kept walk, root first.  Its descriptors (the volume's refs) stay
+  // few however deep it goes: the root's and those of the steps from
+  // openFrom_ to the last one (kWalkDescriptors at most); the steps between
+  // have let go of theirs.
   std::vector<std::unique_ptr<WalkStep>> walk_;
   size_t openFrom_ = 1;
 };
