@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
   }
   if (!line.exportFile.empty()) return cvsu::RunExport(line);
   if (line.report) return cvsu::RunCompareReport(line);
+  cvsu::SurveyScans scans;
+  if (!cvsu::PrepareSurvey(line, scans, error)) {
+    std::fprintf(stderr, "cvsu: %s\n", error.c_str());
+    return 1;
+  }
   auto m = pc::StartMachine();
   m->account.SetQuiet(line.quiet);
   auto commands = survey::DefaultCommands();
@@ -44,5 +49,6 @@ int main(int argc, char** argv) {
   commands.Duplicates = reports::FindDuplicates;
   commands.PieChart = [](survey::Program& p) { reports::ShowPieChart(p.su, p.dirs); };
   commands.Extension = details::ExtensionCommand();
+  cvsu::UseInSurvey(*m, scans, commands);
   survey::RunSurvey(*m, survey::RunArguments(line), commands);
 }

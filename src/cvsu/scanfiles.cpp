@@ -10,14 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <algorithm>
 #include <string>
 
 #include "platform/core/account.h"
 #include "platform/core/dos.h"
 #include "platform/scanfile/scancompare.h"
+#include "platform/core/hostvolume.h"
 #include "platform/scanfile/scanexport.h"
-#include "platform/scanfile/scanreader.h"
+#include "platform/scanfile/scanload.h"
+#include "platform/scanfile/scanvolume.h"
 #include "platform/term/sigrestore.h"
+#include "reports/changes.h"
 #include "survey/usage.h"
 
 namespace cvsu {
@@ -46,17 +51,55 @@ std::string Version() {
   return v;
 }
 
-bool ReadOld(const std::string& file, scanfile::ScanTree& tree, std::string& error) {
-  const int fd = file == "-" ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read " + pc::ShownHostText(file) + ": " + std::strerror(errno);
+// The scan to compare with OLD: the one imported, or a walk of the drive.
+bool NewerScan(const survey::CommandLine& line, scanfile::ScanTree& newer, std::string& error) {
+  if (!line.importFile.empty()) return scanfile::LoadScanFile(line.importFile, newer, error);
+  const std::string root = ScanRoot(line);
+  if (root.empty()) {
+    error = "drive " + line.target.substr(0, 1) + ": is not mapped";
     return false;
   }
-  const scanfile::ReadResult r = scanfile::ReadScan(fd, tree);
-  if (fd != STDIN_FILENO) close(fd);
-  if (!r.ok) error = pc::ShownHostText(file) + ": " + scanfile::Describe(r);
-  return r.ok;
+  scanfile::TreeSink sink;
+  scanfile::WalkCounts counts;
+  if (!scanfile::WalkHost(root, sink, scanfile::WalkOptions(), counts, error)) return false;
+  newer = sink.Take();
+  return true;
 }
+
+// "YY/MM/DD", as the map's header writes dates, of a scan's time.
+std::string DateOf(int64_t timestamp) {
+  const time_t t = static_cast<time_t>(timestamp);
+  struct tm local {};
+  localtime_r(&t, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", local.tm_year % 100, local.tm_mon + 1,
+                local.tm_mday);
+  return text;
+}
+
+// The compare's rows as the CHANGES window takes them.
+survey::ChangeList ChangesOf(const scanfile::ScanTree& older, const scanfile::ScanTree& newer) {
+  survey::ChangeList list;
+  list.since = DateOf(older.meta.timestamp);
+  for (const scanfile::ChangeRow& r : scanfile::CompareScans(older, newer)) {
+    survey::DirChange c;
+    c.kind = r.kind == scanfile::ChangeRow::Kind::New        ? survey::DirChange::Kind::New
+             : r.kind == scanfile::ChangeRow::Kind::Vanished ? survey::DirChange::Kind::Vanished
+                                                             : survey::DirChange::Kind::Changed;
+    for (size_t at = 0; at < r.path.size();) {
+      const size_t end = std::min(r.path.find('/', at), r.path.size());
+      c.path.push_back(r.path.substr(at, end - at));
+      at = end + 1;
+    }
+    c.bytesGrew = r.BytesGrew(), c.bytes = r.BytesChange();
+    c.filesGrew = r.FilesGrew(), c.files = r.FilesChange();
+    list.rows.push_back(std::move(c));
+  }
+  return list;
+}
+
+// Identities of the scan drive's directories, apart from every host device.
+constexpr uint64_t kScanDevice = 0x5343414E00000000ull;
 
 std::string Anchored(const std::string& file) {
   if (file.empty() || file == "-" || file[0] == '/') return file;
@@ -71,6 +114,7 @@ std::string Anchored(const std::string& file) {
 
 void AnchorFiles(survey::CommandLine& line) {
   line.exportFile = Anchored(line.exportFile);
+  line.importFile = Anchored(line.importFile);
   line.compareFile = Anchored(line.compareFile);
 }
 
@@ -100,20 +144,46 @@ int RunExport(const survey::CommandLine& line) {
 }
 
 int RunCompareReport(const survey::CommandLine& line) {
-  scanfile::ScanTree older;
+  scanfile::ScanTree older, newer;
   std::string error;
-  if (!ReadOld(line.compareFile, older, error)) return Fail(error);
-  const std::string root = ScanRoot(line);
-  if (root.empty()) return Fail("drive " + line.target.substr(0, 1) + ": is not mapped");
-  scanfile::TreeSink sink;
-  scanfile::WalkCounts counts;
-  if (!scanfile::WalkHost(root, sink, scanfile::WalkOptions(), counts, error)) return Fail(error);
-  const scanfile::ScanTree newer = sink.Take();
+  if (!scanfile::LoadScanFile(line.compareFile, older, error)) return Fail(error);
+  if (!NewerScan(line, newer, error)) return Fail(error);
   const std::string report = scanfile::ChangeReport(scanfile::CompareScans(older, newer));
   if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() ||
       std::fflush(stdout) != 0)
     return Fail(std::string("cannot write standard output: ") + std::strerror(errno));
   return 0;
+}
+
+bool PrepareSurvey(const survey::CommandLine& line, SurveyScans& scans, std::string& error) {
+  scanfile::ScanTree newer;
+  if (!line.importFile.empty() && !scanfile::LoadScanFile(line.importFile, newer, error))
+    return false;
+  if (!line.compareFile.empty()) {
+    scanfile::ScanTree older;
+    if (!scanfile::LoadScanFile(line.compareFile, older, error)) return false;
+    if (line.importFile.empty() && !NewerScan(line, newer, error)) return false;
+    scans.changes = std::make_shared<survey::ChangeList>(ChangesOf(older, newer));
+  }
+  if (!line.importFile.empty())
+    scans.imported = std::make_unique<scanfile::ScanVolume>(std::move(newer), kScanDevice);
+  return true;
+}
+
+void UseInSurvey(pc::Machine& m, SurveyScans& scans, survey::MainCommands& commands) {
+  if (scans.changes)
+    commands.Changes = [changes = scans.changes](survey::Program& p) {
+      return reports::ShowChanges(p, *changes);
+    };
+  if (!scans.imported) return;
+  m.dos.Mount('C', std::move(scans.imported));
+  if (auto start = pc::HostVolume::Map("", true)) m.dos.Mount('D', std::move(start));
+  for (auto* command : {&commands.Summary, &commands.Duplicates}) {
+    *command = [run = *command](survey::Program& p) {
+      p.SaveDir = "D:\\";
+      run(p);
+    };
+  }
 }
 
 }  // namespace cvsu

@@ -28,6 +28,7 @@ bool TakeOption(std::string_view arg, CommandLine& line) {
 // or nullptr when arg is none of them.
 std::string* FileOption(std::string_view arg, CommandLine& line, std::string_view& value) {
   for (auto [name, file] : {std::pair{std::string_view("--export"), &line.exportFile},
+                            std::pair{std::string_view("--import"), &line.importFile},
                             std::pair{std::string_view("--compare"), &line.compareFile}}) {
     if (arg == name || (arg.substr(0, name.size()) == name && arg.size() > name.size() &&
                         arg[name.size()] == '=')) {
@@ -42,8 +43,13 @@ std::string* FileOption(std::string_view arg, CommandLine& line, std::string_vie
 std::string CheckCombination(const CommandLine& line) {
   if (!line.exportFile.empty() && !line.compareFile.empty())
     return "--export and --compare do not go together";
+  if (!line.exportFile.empty() && !line.importFile.empty())
+    return "--export and --import do not go together";
+  if (!line.importFile.empty() && !line.target.empty())
+    return "--import takes no drive or directory: the scan is the drive";
   if (line.report && line.compareFile.empty()) return "--report needs --compare";
-  if (!line.compareFile.empty() && !line.report) return "--compare needs --report";
+  if (line.importFile == "-" && line.compareFile == "-")
+    return "--import and --compare cannot both read standard input";
   return {};
 }
 

@@ -1,6 +1,5 @@
 // The built cvsu's scan file commands: --export and --compare --report,
 // their exit codes and messages, and ncdu reading what cvsu wrote.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_harness.h"
+#include "tmpfs_mount.h"
 #include "platform/scanfile/scanreader.h"
 
 namespace {
@@ -89,16 +89,6 @@ std::string Unprivileged() {
   return "setpriv --reuid=65534 --regid=65534 --clear-groups " + kCvsu;
 }
 
-struct Mounted {
-  std::string at;
-  bool ok;
-  explicit Mounted(const std::string& target)
-      : at(target), ok(mount("tmpfs", target.c_str(), "tmpfs", 0, "size=1m") == 0) {}
-  ~Mounted() {
-    if (ok) umount2(at.c_str(), MNT_DETACH);
-  }
-};
-
 // Hard links, a FIFO, a sparse file, a name that is not UTF-8, a mount
 // point and a directory that cannot be read: ncdu reads cvsu's export and
 // writes the same entries back with the same sizes.
@@ -119,7 +109,7 @@ TEST(ScanFiles, ExportIsReadByNcdu) {
   t.Dir("locked/inside");
   chmod((t.path() + "/locked").c_str(), 0);
   t.Dir("mnt");
-  Mounted tmpfs(t.path() + "/mnt");
+  testing_support::TmpfsMount tmpfs(t.path() + "/mnt");
   if (tmpfs.ok) Write(t.path() + "/mnt/hidden", 10);
   const Ran r = Shell(out.path(), cvsu + " --export scan.json '" + t.path() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -179,6 +169,20 @@ TEST(ScanFiles, CompareReport) {
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "cvsu: " + out.path() + "/bad.json: byte 35: a name holding \"/\": \"a/b\"\n");
+}
+
+// A scan through a pipe, as from another machine (ssh server ncdu -xo- /).
+TEST(ScanFiles, ImportFromStandardInput) {
+  TempDir t;
+  const std::string sample =
+      std::string(CVSU_SOURCE_DIR) + "/tests/platform/scanfile/samples/ncdu-1.18.json";
+  const Ran r = Shell(t.path(), "cat '" + sample + "' | CVSU_KEYS='Enter Snap Esc' CVSU_SNAP=map " +
+                                    kCvsu + " --import -");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Slurp(t.path() + "/map").find("DOCS"), std::string::npos);
+  const Ran bad = Shell(t.path(), "echo '[2]' | " + kCvsu + " --import -");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err, "cvsu: standard input: byte 2: major version 2 is not 1\n");
 }
 
 }  // namespace

@@ -222,8 +222,11 @@ TEST(CommandLine, ScanFileOptions) {
       {{"--export="}, "", "", false, "--export needs a file"},
       {{"--compare", "o", "--export", "e"}, "", "", false, "--export and --compare do not go"},
       {{"--report"}, "", "", false, "--report needs --compare"},
-      {{"--compare", "o"}, "", "", false, "--compare needs --report"},
+      {{"--compare", "o"}, "", "o", false, ""},
+      {{"--import", "-", "--compare", "-"}, "", "", false, "--import and --compare cannot both"},
       {{"--", "--export", "x"}, "", "", false, "one drive or directory at most"},
+      {{"--import", "x", "--export", "e"}, "", "", false, "--export and --import do not go"},
+      {{"--import", "x", "d"}, "", "", false, "--import takes no drive or directory"},
   };
   for (const Case& c : cases) {
     const survey::CommandLine line = survey::ReadCommandLine(c.args, nullptr);

@@ -3,7 +3,6 @@
 #include "platform/scanfile/scanexport.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "as_nobody.h"
 #include "headless_harness.h"
+#include "tmpfs_mount.h"
 #include "platform/scanfile/scanreader.h"
 
 namespace {
@@ -35,16 +35,6 @@ std::string Slurp(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
-
-struct Mounted {
-  std::string at;
-  bool ok;
-  Mounted(const std::string& target, const char* options)
-      : at(target), ok(mount("tmpfs", target.c_str(), "tmpfs", 0, options) == 0) {}
-  ~Mounted() {
-    if (ok) umount2(at.c_str(), MNT_DETACH);
-  }
-};
 
 scanfile::ExportResult Export(const std::string& root, const std::string& file) {
   scanfile::ExportRequest request;
@@ -81,7 +71,7 @@ TEST(ScanExport, WritesEveryKindOfEntry) {
   ASSERT_EQ(symlink("/etc", (t.path() + "/link").c_str()), 0);
   Write(t, "caf\xe9 \"q\"\n", 3);
   t.Dir("mnt");
-  Mounted tmpfs(t.path() + "/mnt", "size=1m");
+  testing_support::TmpfsMount tmpfs(t.path() + "/mnt");
   if (tmpfs.ok) Write(t, "mnt/inside", 10);
   const auto r = Export(t.path(), out.path() + "/scan.json");
   ASSERT_TRUE(r.ok) << r.error;
@@ -142,7 +132,7 @@ TEST(ScanExport, FailureLeavesTheOldFile) {
   EXPECT_FALSE(Export(t.path(), out.path() + "/no/such/dir/scan.json").ok);
 
   out.Dir("small");
-  Mounted small(out.path() + "/small", "size=8k");
+  testing_support::TmpfsMount small(out.path() + "/small", "size=8k");
   if (!small.ok) GTEST_SKIP() << "cannot mount here";
   std::ofstream(out.path() + "/small/scan.json") << "old";
   for (int i = 0; i < 2000; ++i) t.File("f" + std::to_string(i), i);
