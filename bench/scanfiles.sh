@@ -11,7 +11,8 @@
 #            (bench/scanfile_load FILE): less time than
 #            ncdu -f FILE -o /dev/null, and less memory than ncdu needs to
 #            browse the file (ncdu -f FILE in tmux, its peak once it shows
-#            the tree);
+#            the tree); shown beside it, cvsu --import FILE headless up to
+#            the map (the load, the survey of the scan drive, the map);
 #   compare  two exports of the tree loaded and compared
 #            (bench/scanfile_load OLD NEW): under 2 s.
 # Each target is reported met or missed; a miss does not fail the run, a
@@ -80,6 +81,8 @@ cp "$scratch/cvsu.json" "$scratch/old.json"
 for _ in $(seq "$runs"); do
   timed "$scratch/import" "$load" "$scratch/cvsu.json"
   timed "$scratch/ncdu-import" ncdu -f "$scratch/cvsu.json" -o /dev/null
+  timed "$scratch/cvsu-import" env -C "$scratch" CVSU_KEYS="Enter Enter Esc" "$cvsu" \
+    --import "$scratch/cvsu.json"
   timed "$scratch/compare" "$load" "$scratch/old.json" "$scratch/cvsu.json"
 done
 browse=$(ncdu_browse_peak "$scratch/cvsu.json")
@@ -87,7 +90,7 @@ browse=$(ncdu_browse_peak "$scratch/cvsu.json")
 echo "scanfiles: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg);" \
   "$(ls -l "$scratch/cvsu.json" | awk '{ print $5 }') bytes of export; medians of $runs runs"
 printf '%-28s %9s %10s\n' what "wall (s)" "peak MiB"
-for f in survey export ncdu-export import ncdu-import compare; do
+for f in survey export ncdu-export import cvsu-import ncdu-import compare; do
   read -r w p <<<"$(medians "$scratch/$f")"
   printf '%-28s %9.3f %10.1f\n' "$f" "$w" "$(awk -v k="$p" 'BEGIN { print k / 1024 }')"
   eval "wall_${f//-/_}=$w peak_${f//-/_}=$p"
@@ -97,4 +100,5 @@ verdict "export at most 1.2 x the survey" "$wall_export" "$(awk -v s="$wall_surv
 verdict "export no slower than ncdu -x -o" "$wall_export" "$wall_ncdu_export"
 verdict "import faster than ncdu -f -o /dev/null" "$wall_import" "$wall_ncdu_import"
 verdict "import memory below ncdu browsing" "$peak_import" "$browse"
+verdict "cvsu --import memory below ncdu browsing" "$peak_cvsu_import" "$browse"
 verdict "compare under 2 s" "$wall_compare" 2
