@@ -124,7 +124,7 @@ std::string ChangeRowText(const DirChange& c) {
   const char mark = c.kind == DirChange::Kind::New ? '+'
                     : c.kind == DirChange::Kind::Vanished ? '-'
                                                           : ' ';
-  std::string row = std::string(1, mark) + Signed(c.bytesGrew, c.bytes, 14) +
+  std::string row = std::string(1, mark) + Signed(c.bytesGrew, c.bytes, 14) + " " +
                     Signed(c.filesGrew, c.files, 9) + "  ";
   std::string path = PathText(c);
   const size_t room = kChangeRowWidth - row.size();
