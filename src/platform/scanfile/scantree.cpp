@@ -64,22 +64,38 @@ void TreeBuilder::AddFile(const EntryInfo& info, uint64_t at) {
   Push(file, at);
 }
 
+namespace {
+
+// The first eight bytes of a name as a number that orders as the bytes do
+// (a name holds no NUL, so a shorter one is padded with the least byte).
+uint64_t PrefixKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return key;
+}
+
+}  // namespace
+
 // Puts the entries of pending_ from first in order_ by name; false, with
 // the duplicate told, when two have one name.  Writers that list sorted
-// cost no sorting.
+// cost no sorting; the others are sorted on the names' first bytes, the
+// rest compared only where those are alike.
 bool TreeBuilder::SortChildren(size_t first) {
   order_.clear();
   bool sorted = true;
   for (size_t i = first; i < pending_.size(); ++i) {
-    order_.push_back(static_cast<uint32_t>(i));
+    order_.push_back({PrefixKey(NameOf(pending_[i])), static_cast<uint32_t>(i)});
     sorted = sorted && (i == first || NameOf(pending_[i - 1]) < NameOf(pending_[i]));
   }
   if (sorted) return true;
-  std::sort(order_.begin(), order_.end(),
-            [this](uint32_t a, uint32_t b) { return NameOf(pending_[a]) < NameOf(pending_[b]); });
+  std::sort(order_.begin(), order_.end(), [this](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return NameOf(pending_[a.at]) < NameOf(pending_[b.at]);
+  });
   for (size_t i = 1; i < order_.size(); ++i) {
-    const Pending &a = pending_[order_[i - 1]], &b = pending_[order_[i]];
-    if (NameOf(a) != NameOf(b)) continue;
+    const Pending &a = pending_[order_[i - 1].at], &b = pending_[order_[i].at];
+    if (order_[i - 1].key != order_[i].key || NameOf(a) != NameOf(b)) continue;
     duplicate = std::string(NameOf(a));
     duplicateAt = std::max(a.at, b.at);
     return false;
@@ -94,7 +110,7 @@ bool TreeBuilder::CloseDirectory() {
   ScanTree::Entry& self = pending_[dir.entry].entry;
   self.firstChild = static_cast<ScanTree::Index>(tree_.entries_.Size());
   self.children = static_cast<ScanTree::Index>(order_.size());
-  for (const uint32_t i : order_) tree_.entries_.Append(pending_[i].entry);
+  for (const Keyed& k : order_) tree_.entries_.Append(pending_[k.at].entry);
   pending_.resize(dir.firstPending);
   if (open_.empty()) {
     tree_.root_ = static_cast<ScanTree::Index>(tree_.entries_.Size());

@@ -127,7 +127,11 @@ class TreeBuilder {
 
   ScanTree tree_;
   std::vector<Pending> pending_;
-  std::vector<uint32_t> order_;  // of the closing directory's entries, by name
+  struct Keyed {
+    uint64_t key;  // the name's first bytes (see SortChildren)
+    uint32_t at;   // in pending_
+  };
+  std::vector<Keyed> order_;  // of the closing directory's entries, by name
   std::vector<Open> open_;
   std::unordered_map<uint64_t, uint32_t> deviceIndex_;
 };
