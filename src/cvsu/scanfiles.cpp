@@ -1,23 +1,24 @@
-// The export and the change report: the drive named on the command line
-// walked on the host, written as a scan file or compared with one.
+// The scan file options: the export and the change report (the drive
+// named on the command line walked on the host, written as a scan file or
+// compared with one), the imported scan as drive C:, and the rows of the
+// CHANGES window.
 #include "cvsu/scanfiles.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <string>
 
 #include "platform/core/account.h"
 #include "platform/core/dos.h"
-#include "platform/scanfile/scancompare.h"
 #include "platform/core/hostvolume.h"
+#include "platform/scanfile/scancompare.h"
 #include "platform/scanfile/scanexport.h"
 #include "platform/scanfile/scanload.h"
 #include "platform/scanfile/scanvolume.h"
