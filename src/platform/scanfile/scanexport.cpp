@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -161,7 +162,17 @@ bool ToFile(const ExportRequest& request, ExportResult& result) {
 ExportResult ExportScan(const ExportRequest& request) {
   ExportResult result;
   if (request.file != "-") {
-    result.ok = ToFile(request, result);
+    // A symbolic link the user names is written through, as a shell's
+    // redirection would: the file it leads to is replaced, not the link.
+    ExportRequest through = request;
+    struct stat st;
+    if (lstat(request.file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (char* real = realpath(request.file.c_str(), nullptr)) {
+        through.file = real;
+        std::free(real);
+      }
+    }
+    result.ok = ToFile(through, result);
     return result;
   }
   // Standard output redirected into the tree is no part of it either.

@@ -117,6 +117,12 @@ TEST(ScanExport, FileInsideTheTreeReplacedWhole) {
   ASSERT_EQ(stat((t.path() + "/scan.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path()), fs::directory_iterator()), 2);
+  // Through a link to it, the file is replaced and the link stays.
+  TempDir links;
+  ASSERT_EQ(symlink((t.path() + "/scan.json").c_str(), (links.path() + "/latest").c_str()), 0);
+  ASSERT_TRUE(Export(t.path(), links.path() + "/latest").ok);
+  EXPECT_TRUE(fs::is_symlink(links.path() + "/latest"));
+  EXPECT_EQ(Load(t.path() + "/scan.json").At(Load(t.path() + "/scan.json").Root()).children, 1u);
 }
 
 // An export that cannot be completed leaves the old file as it was and no
