@@ -18,6 +18,7 @@
 #include "platform/core/account.h"
 #include "platform/core/dos.h"
 #include "platform/core/hostvolume.h"
+#include "platform/scanfile/progressline.h"
 #include "platform/scanfile/scancompare.h"
 #include "platform/scanfile/scanexport.h"
 #include "platform/scanfile/scanload.h"
@@ -62,7 +63,12 @@ bool NewerScan(const survey::CommandLine& line, scanfile::ScanTree& newer, std::
   }
   scanfile::TreeSink sink;
   scanfile::WalkCounts counts;
-  if (!scanfile::WalkHost(root, sink, scanfile::WalkOptions(), counts, error)) return false;
+  scanfile::ProgressLine progress;
+  scanfile::WalkOptions options;
+  if (isatty(STDERR_FILENO) == 1) options.progress = &progress;
+  const bool walked = scanfile::WalkHost(root, sink, options, counts, error);
+  progress.Clear();
+  if (!walked) return false;
   newer = sink.Take();
   return true;
 }

@@ -8,57 +8,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "platform/core/account.h"
 #include "platform/core/ending.h"
-#include "platform/scanfile/scancompare.h"
+#include "platform/scanfile/progressline.h"
 #include "platform/scanfile/scanwriter.h"
 
 namespace scanfile {
 
 namespace {
-
-// One line on standard error, rewritten in place a few times a second.
-class ProgressLine : public WalkProgress {
- public:
-  bool Wanted() override {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::milliseconds(200)) return false;
-    last_ = now;
-    return true;
-  }
-  void Entered(const WalkCounts& counts, const std::string& path) override {
-    std::string line =
-        Grouped(counts.entries) + " entries, " + Grouped(counts.bytes) + " bytes, ";
-    std::string shown = pc::ShownHostText(path);
-    const size_t room = kWidth > line.size() + 3 ? kWidth - line.size() : 3;
-    if (shown.size() > room) {
-      size_t cut = shown.size() - (room - 3);
-      while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
-      shown = "..." + shown.substr(cut);
-    }
-    line += shown;
-    Show(line);
-  }
-  void Clear() {
-    if (shown_ > 0) Show("");
-  }
-
- private:
-  static constexpr size_t kWidth = 79;
-  void Show(const std::string& line) {
-    std::string out = "\r" + line;
-    if (line.size() < shown_) out += std::string(shown_ - line.size(), ' ') + "\r" + line;
-    shown_ = line.size();
-    pc::WriteToStandardError(out + (line.empty() ? "\r" : ""));
-  }
-  std::chrono::steady_clock::time_point last_{};
-  size_t shown_ = 0;
-};
 
 ScanMeta MetaOf(const ExportRequest& request) {
   ScanMeta meta;
