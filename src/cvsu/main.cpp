@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "details/windows.h"
+#include "platform/core/environment.h"
 #include "platform/term/start.h"
 #include "reports/duplicates.h"
 #include "reports/help.h"
@@ -22,8 +23,11 @@ int main(int argc, char** argv) {
   if (!line.error.empty()) pc::RefuseCommandLine(info, line.error);
   if (line.help) pc::PrintInfo(info, info.usage);
   if (line.version) pc::PrintInfo(info, info.versionLine);
-  // A directory becomes the current one before the machine makes it C:.
   std::string error = line.settingError;
+  pc::DeletionSettings deletion;
+  if (error.empty()) pc::DeletionFromEnvironment(deletion, error);
+  deletion.toTrash = deletion.toTrash || line.trash;  // --trash wins over CVSU_DELETE
+  // A directory becomes the current one before the machine makes it C:.
   if (error.empty() && !line.target.empty() && !survey::IsDriveArgument(line.target))
     survey::EnterDirectoryArgument(line.target, error);
   if (!error.empty()) {
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
   }
   auto m = pc::StartMachine();
   m->account.SetQuiet(line.quiet);
+  m->config.deletion = deletion;
   auto commands = survey::DefaultCommands();
   commands.Help = reports::HelpScreen;
   commands.Summary = reports::SaveSummary;

@@ -19,6 +19,7 @@ bool TakeOption(std::string_view arg, CommandLine& line) {
   if (arg == "--help" || arg == "-h") line.help = true;
   else if (arg == "--version" || arg == "-V") line.version = true;
   else if (arg == "--all" || arg == "-a") line.all = true;
+  else if (arg == "--trash") line.trash = true;
   else return false;
   return true;
 }

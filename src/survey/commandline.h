@@ -10,6 +10,7 @@ namespace survey {
 
 struct CommandLine {
   bool help = false, version = false, all = false;
+  bool trash = false;      // --trash: a deleted file goes to the desktop trash
   bool quiet = false;      // CVSU_QUIET=1: no account on standard error
   std::string target;      // the one argument that is no option; empty: none
   std::string error;       // what is wrong; the usage follows it, exit code 2
@@ -17,7 +18,7 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name: "--help"/"-h",
-// "--version"/"-V" and "--all"/"-a" before or after the one argument that
+// "--version"/"-V", "--all"/"-a" and "--trash" before or after the one argument that
 // is no option; "--" ends the options.  An unknown option or a second
 // argument is an error.  quietSetting is CVSU_QUIET: "1" quiet, unset or
 // empty not, any other value a setting error.
