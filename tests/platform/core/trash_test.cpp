@@ -2,6 +2,7 @@
 // system's top directory chosen by its checks, names already taken,
 // refusals, and another program (trash-cli) listing and restoring what was
 // moved.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -140,6 +141,27 @@ TEST(Trash, RefusesWhatIsNoWritableRegularFile) {
     EXPECT_TRUE(t.Exists(rel)) << rel;
   EXPECT_EQ(ReadHost(outside.Path("target.txt")), "outside");
   EXPECT_FALSE(t.Exists("data/Trash/files/ro.txt"));
+}
+
+// The entry checked is the one moved: a file put in its place after the
+// check (here, before the trash is even looked for) stays where it is.
+TEST(Trash, FileReplacedAfterItsCheckStays) {
+  TempTree t;
+  t.Dir("drive");
+  t.File("drive/a.txt", "checked");
+  struct stat st;
+  ASSERT_EQ(lstat(t.Path("drive/a.txt").c_str(), &st), 0);
+  t.File("drive/b.txt", "other");
+  ASSERT_EQ(rename(t.Path("drive/b.txt").c_str(), t.Path("drive/a.txt").c_str()), 0);
+  const int dir = open(t.Path("drive").c_str(), O_RDONLY | O_DIRECTORY);
+  const pc::TrashRequest request{dir, "a.txt", t.Path("drive/a.txt"),
+                                 static_cast<uint64_t>(st.st_dev),
+                                 static_cast<uint64_t>(st.st_ino), t.Path("data")};
+  std::string at;
+  EXPECT_EQ(pc::MoveIntoTrash(request, at), doserr::AccessDenied);
+  close(dir);
+  EXPECT_EQ(ReadHost(t.Path("drive/a.txt")), "other");
+  EXPECT_FALSE(t.Exists("data/Trash/info/a.txt.trashinfo"));
 }
 
 // On a file system of its own: a home trash that fails a check (a link on
