@@ -22,10 +22,13 @@ namespace {
 constexpr char kInfoSuffix[] = ".trashinfo";
 constexpr int kNameTries = 10000;
 
-// A trash directory's two halves, open, and its host path.
+// A trash directory's two halves, open, and its host path.  In a top
+// directory's trash the info files name the original place relative to
+// that directory (with its "/" in top), so that a disk mounted elsewhere
+// later still knows where its files go back to.
 struct TrashDirs {
   Fd files, info;
-  std::string path;
+  std::string path, top;
 };
 
 uint16_t TrashError(int err) {
@@ -125,6 +128,7 @@ bool TopTrash(const std::string& dirPath, const HostId& file, TrashDirs& out) {
   std::string topPath;
   if (!OpenMountTop(dirPath, file, top, topPath)) return false;
   if (topPath == "/") topPath.clear();
+  if (!topPath.empty()) out.top = topPath + "/";
   const std::string uid = std::to_string(geteuid());
   Fd shared = OpenDir(top.Get(), ".Trash", false);
   struct stat st;
@@ -135,13 +139,15 @@ bool TopTrash(const std::string& dirPath, const HostId& file, TrashDirs& out) {
                     out);
 }
 
-std::string TrashInfoText(const std::string& hostPath) {
+std::string TrashInfoText(const std::string& hostPath, const std::string& top) {
+  const bool below = !top.empty() && hostPath.compare(0, top.size(), top) == 0;
+  const std::string path = below ? hostPath.substr(top.size()) : hostPath;
   const time_t now = std::time(nullptr);
   struct tm local {};
   localtime_r(&now, &local);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  return "[Trash Info]\nPath=" + PercentEncodedPath(hostPath) + "\nDeletionDate=" + date + "\n";
+  return "[Trash Info]\nPath=" + PercentEncodedPath(path) + "\nDeletionDate=" + date + "\n";
 }
 
 // The n-th name tried for a trashed file: its own, then NAME.2, NAME.3...,
@@ -190,7 +196,7 @@ uint16_t RenameChecked(const TrashRequest& r, const TrashDirs& t, const std::str
 
 // The info file first, then the file, under the first name free in both.
 uint16_t MoveUnderFreeName(const TrashRequest& r, const TrashDirs& t, std::string& trashedAt) {
-  const std::string text = TrashInfoText(r.hostPath);
+  const std::string text = TrashInfoText(r.hostPath, t.top);
   for (int n = 1; n <= kNameTries; ++n) {
     const std::string name = Candidate(r.name, n);
     uint16_t err = WriteInfo(t.info.Get(), name, text);

@@ -37,8 +37,9 @@ struct TrashRequest {
 // Moves the file into the trash of its own file system: the home trash when
 // that lies on the file's mount, else the mount's top directory's
 // .Trash/UID (only when .Trash is a real directory with the sticky bit) or
-// .Trash-UID.  The info file is made first, exclusively, under a name free
-// in both info/ and files/; the file is then renamed between the two
+// .Trash-UID.  The info file (its Path relative to the top directory in a
+// top directory's trash) is made first, exclusively, under a name free in
+// both info/ and files/; the file is then renamed between the two
 // directory descriptors and never copied.  A DOS error code: 0 with the
 // host path of the file in the trash in trashedAt; 5 when the entry is no
 // longer that regular file or may not be written; 17 when its file system

@@ -167,7 +167,8 @@ TEST(Trash, FileReplacedAfterItsCheckStays) {
 // On a file system of its own: a home trash that fails a check (a link on
 // its way, another owner, another mount) is passed over for the top
 // directory's trash, .Trash/UID only when .Trash is a real directory with
-// the sticky bit, else .Trash-UID; with neither usable nothing moves.
+// the sticky bit, else .Trash-UID; with neither usable nothing moves.  The
+// info file of a top directory's trash holds the path relative to it.
 TEST(Trash, TrashOfTheFileSystemIsChosenByItsChecks) {
   const std::string uid = std::to_string(geteuid());
   struct Case {
@@ -227,7 +228,9 @@ TEST(Trash, TrashOfTheFileSystemIsChosenByItsChecks) {
       ASSERT_EQ(err, doserr::Ok);
       EXPECT_EQ(at, f.Path(c.trash + "/files/gone.txt"));
       EXPECT_EQ(ReadHost(at), "data");
-      EXPECT_TRUE(ReadInfo(f.Path(c.trash + "/info/gone.txt.trashinfo")).ok);
+      const Info info = ReadInfo(f.Path(c.trash + "/info/gone.txt.trashinfo"));
+      EXPECT_TRUE(info.ok);
+      EXPECT_EQ(info.path, c.trash == "data/Trash" ? f.Path("drive/gone.txt") : "drive/gone.txt");
     }
     EXPECT_FALSE(home.Exists("Trash"));
     for (const std::string& rel :
