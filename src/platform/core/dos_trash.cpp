@@ -3,6 +3,8 @@
 // directory.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/core/dos_impl.h"
 #include "platform/core/trash.h"
 
@@ -19,7 +21,9 @@ uint16_t DosFileSystemImpl::MoveToTrash(std::string_view path, const std::string
   TrashRequest request{at->fd.Get(), host, dir.empty() ? dir : JoinHost(dir, host),
                        static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                        dataHome};
-  return MoveIntoTrash(request, trashedAt);
+  const int err = MoveIntoTrash(request, trashedAt);
+  if (err == EXDEV) return doserr::NotSameDevice;
+  return err == 0 ? doserr::Ok : DosErrorOf(err, doserr::FileNotFound);
 }
 
 }  // namespace pc

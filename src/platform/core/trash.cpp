@@ -12,7 +12,6 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/core/dos.h"
 #include "platform/core/dos_drive.h"
 
 namespace pc {
@@ -30,15 +29,6 @@ struct TrashDirs {
   Fd files, info;
   std::string path, top;
 };
-
-uint16_t TrashError(int err) {
-  switch (err) {
-    case ENOENT: return doserr::FileNotFound;
-    case ENOSPC: case EDQUOT: case EFBIG: return doserr::DiskFull;
-    case EXDEV: return doserr::NotSameDevice;
-    default: return doserr::AccessDenied;
-  }
-}
 
 std::string JoinedPath(const std::vector<std::string>& comps, size_t count) {
   std::string out;
@@ -158,21 +148,20 @@ std::string Candidate(const std::string& name, int n) {
   return name.substr(0, room) + suffix;
 }
 
-// Makes info/NAME.trashinfo, never over an existing one: 80 when taken.
-uint16_t WriteInfo(int infoDir, const std::string& name, const std::string& text) {
+// Makes info/NAME.trashinfo, never over an existing one (EEXIST).
+int WriteInfo(int infoDir, const std::string& name, const std::string& text) {
   const std::string file = name + kInfoSuffix;
   const int fd = openat(infoDir, file.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? doserr::FileExists : TrashError(errno);
+  if (fd < 0) return errno;
   int err = 0;
   const ssize_t n = write(fd, text.data(), text.size());
   if (n < 0) err = errno;
   else if (static_cast<size_t>(n) != text.size()) err = ENOSPC;
   else if (fsync(fd) != 0) err = errno;
   close(fd);
-  if (err == 0) return doserr::Ok;
-  unlinkat(infoDir, file.c_str(), 0);
-  return TrashError(err);
+  if (err != 0) unlinkat(infoDir, file.c_str(), 0);
+  return err;
 }
 
 // Whether name in dir is the regular file the request was checked by.
@@ -182,35 +171,35 @@ bool IsTheFile(int dir, const std::string& name, const TrashRequest& r) {
          static_cast<uint64_t>(st.st_dev) == r.dev && static_cast<uint64_t>(st.st_ino) == r.ino;
 }
 
-// Renames the file into files/ as name, never over an entry there (80
-// then).  Should another entry have taken the file's place between the
-// check and the rename, that entry goes back where it was.
-uint16_t RenameChecked(const TrashRequest& r, const TrashDirs& t, const std::string& name) {
-  if (!IsTheFile(r.dirFd, r.name, r)) return doserr::AccessDenied;
+// Renames the file into files/ as name, never over an entry there
+// (EEXIST).  Should another entry have taken the file's place between the
+// check and the rename, that entry goes back where it was (EACCES).
+int RenameChecked(const TrashRequest& r, const TrashDirs& t, const std::string& name) {
+  if (!IsTheFile(r.dirFd, r.name, r)) return EACCES;
   if (renameat2(r.dirFd, r.name.c_str(), t.files.Get(), name.c_str(), RENAME_NOREPLACE) != 0)
-    return errno == EEXIST ? doserr::FileExists : TrashError(errno);
-  if (IsTheFile(t.files.Get(), name, r)) return doserr::Ok;
+    return errno;
+  if (IsTheFile(t.files.Get(), name, r)) return 0;
   renameat2(t.files.Get(), name.c_str(), r.dirFd, r.name.c_str(), RENAME_NOREPLACE);
-  return doserr::AccessDenied;
+  return EACCES;
 }
 
 // The info file first, then the file, under the first name free in both.
-uint16_t MoveUnderFreeName(const TrashRequest& r, const TrashDirs& t, std::string& trashedAt) {
+int MoveUnderFreeName(const TrashRequest& r, const TrashDirs& t, std::string& trashedAt) {
   const std::string text = TrashInfoText(r.hostPath, t.top);
   for (int n = 1; n <= kNameTries; ++n) {
     const std::string name = Candidate(r.name, n);
-    uint16_t err = WriteInfo(t.info.Get(), name, text);
-    if (err == doserr::FileExists) continue;
-    if (err != doserr::Ok) return err;
+    int err = WriteInfo(t.info.Get(), name, text);
+    if (err == EEXIST) continue;
+    if (err != 0) return err;
     err = RenameChecked(r, t, name);
-    if (err == doserr::Ok) {
+    if (err == 0) {
       trashedAt = t.path + "/files/" + name;
-      return err;
+      return 0;
     }
     unlinkat(t.info.Get(), (name + kInfoSuffix).c_str(), 0);
-    if (err != doserr::FileExists) return err;
+    if (err != EEXIST) return err;
   }
-  return doserr::AccessDenied;
+  return EEXIST;
 }
 
 }  // namespace
@@ -233,17 +222,17 @@ std::string PercentEncodedPath(std::string_view path) {
   return out;
 }
 
-uint16_t MoveIntoTrash(const TrashRequest& r, std::string& trashedAt) {
+int MoveIntoTrash(const TrashRequest& r, std::string& trashedAt) {
   HostId file;
-  if (!IdOf(r.dirFd, r.name.c_str(), file)) return TrashError(errno);
-  if (!S_ISREG(file.mode) || file.dev != r.dev || file.ino != r.ino) return doserr::AccessDenied;
+  if (!IdOf(r.dirFd, r.name.c_str(), file)) return errno;
+  if (!S_ISREG(file.mode) || file.dev != r.dev || file.ino != r.ino) return EACCES;
   const size_t cut = r.hostPath.rfind('/');
   if (r.hostPath.empty() || r.hostPath[0] != '/' || cut == std::string::npos)
-    return doserr::NotSameDevice;
+    return EXDEV;
   TrashDirs t;
   if (!HomeTrash(r.dataHome, file, t) &&
       !TopTrash(cut == 0 ? "/" : r.hostPath.substr(0, cut), file, t))
-    return doserr::NotSameDevice;
+    return EXDEV;
   return MoveUnderFreeName(r, t, trashedAt);
 }
 

@@ -40,11 +40,10 @@ struct TrashRequest {
 // .Trash-UID.  The info file (its Path relative to the top directory in a
 // top directory's trash) is made first, exclusively, under a name free in
 // both info/ and files/; the file is then renamed between the two
-// directory descriptors and never copied.  A DOS error code: 0 with the
-// host path of the file in the trash in trashedAt; 5 when the entry is no
-// longer that regular file or may not be written; 17 when its file system
-// has no usable trash (nothing moved); else the error of the info file or
-// the rename (nothing moved).
-uint16_t MoveIntoTrash(const TrashRequest& request, std::string& trashedAt);
+// directory descriptors and never copied.  0 with the host path of the
+// file in the trash in trashedAt; else an errno value and nothing moved:
+// EXDEV when its file system has no usable trash, EACCES when the entry is
+// no longer that regular file, or the error of the info file or the rename.
+int MoveIntoTrash(const TrashRequest& request, std::string& trashedAt);
 
 }  // namespace pc

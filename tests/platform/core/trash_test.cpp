@@ -158,7 +158,7 @@ TEST(Trash, FileReplacedAfterItsCheckStays) {
                                  static_cast<uint64_t>(st.st_dev),
                                  static_cast<uint64_t>(st.st_ino), t.Path("data")};
   std::string at;
-  EXPECT_EQ(pc::MoveIntoTrash(request, at), doserr::AccessDenied);
+  EXPECT_EQ(pc::MoveIntoTrash(request, at), EACCES);
   close(dir);
   EXPECT_EQ(ReadHost(t.Path("drive/a.txt")), "other");
   EXPECT_FALSE(t.Exists("data/Trash/info/a.txt.trashinfo"));
