@@ -69,7 +69,7 @@ Chart MakeChart() {
 const pc::Framebuffer& ChartFrame() {
   static Chart c = [] {
     Chart chart = MakeChart();
-    reports::ShowPieChart(*chart.program);
+    reports::ShowPieChart(chart.program->su, chart.program->dirs);
     return chart;
   }();
   return c.backend->last;
@@ -77,7 +77,7 @@ const pc::Framebuffer& ChartFrame() {
 
 void BM_DrawChart(benchmark::State& state) {
   Chart c = MakeChart();
-  for (auto _ : state) reports::ShowPieChart(*c.program);
+  for (auto _ : state) reports::ShowPieChart(c.program->su, c.program->dirs);
 }
 BENCHMARK(BM_DrawChart)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,16 @@
 // Fuzzes the duplicate finder and the CVSU.DUP text with arbitrary name and
-// directory tables (entries need not be well formed), some recorded with
-// host names.  Sorting keeps the entries and orders them by the names they
-// are compared by; the rows found fit the window's width and its limit,
-// each row is a name found in two directories; the file holds the heading
-// and every row, each line ended by CR LF.
+// directory tables (directory numbers need not be in the list), some
+// recorded with host names.  Sorting keeps the entries and orders them by
+// the names they are compared by; the rows found fit the window's width and
+// its limit, each row is a name found in two directories; the file holds
+// the heading and every row, each line ended by CR LF.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -23,13 +24,18 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// A name entry as the scan makes it ("NAME.EXT    " and a directory
-// number), now and then anything at all.
-std::string Entry(FuzzedDataProvider& in) {
-  if (in.ConsumeBool()) return in.ConsumeRandomLengthString(20);
-  std::string name = in.ConsumeRandomLengthString(12);
-  name.resize(12, ' ');
-  return name + std::to_string(in.ConsumeIntegralInRange<int>(0, 250));
+// A name entry of any 12 bytes and any directory number, in the list or not.
+survey::DupName Entry(FuzzedDataProvider& in) {
+  survey::DupName e;
+  const std::string name = in.ConsumeBytesAsString(survey::kDupNameWidth);
+  std::fill(std::copy(name.begin(), name.end(), e.DosName), std::end(e.DosName), ' ');
+  e.Dir = in.ConsumeBool() ? in.ConsumeIntegral<int32_t>() : in.ConsumeIntegralInRange(0, 250);
+  return e;
+}
+
+// An entry as text: its shown name, then its directory number.
+std::string Text(const survey::DupName& e) {
+  return std::string(survey::DupShownName(e)) + std::to_string(e.Dir);
 }
 
 }  // namespace
@@ -49,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string host = in.ConsumeRandomLengthString(40);
       survey::AddDupName(names, dos, host, in.ConsumeIntegralInRange<int>(0, 250));
     } else {
-      names.entries[++names.Count] = in.remaining_bytes() ? Entry(in) : "";
+      names.entries[++names.Count] = Entry(in);
     }
   }
 
@@ -57,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto pairs = [&names] {
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 1; i <= names.Count; ++i)
-      out.emplace_back(std::string(survey::DupCompareName(names, i)), names.entries[i]);
+      out.emplace_back(std::string(survey::DupCompareName(names, names.entries[i])),
+                       Text(names.entries[i]));
     return out;
   };
   auto before = pairs();

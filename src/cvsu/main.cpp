@@ -38,10 +38,12 @@ int main(int argc, char** argv) {
   m->account.SetQuiet(line.quiet);
   m->config.deletion = deletion;
   auto commands = survey::DefaultCommands();
-  commands.Help = reports::HelpScreen;
+  commands.Help = [](survey::Program& p) {
+    reports::HelpScreen(p.su, {p.colours, p.MonochromeScreen});
+  };
   commands.Summary = reports::SaveSummary;
   commands.Duplicates = reports::FindDuplicates;
-  commands.PieChart = reports::ShowPieChart;
+  commands.PieChart = [](survey::Program& p) { reports::ShowPieChart(p.su, p.dirs); };
   commands.Extension = details::ExtensionCommand();
   survey::RunSurvey(*m, survey::RunArguments(line), commands);
 }

@@ -86,7 +86,7 @@ void TellBound(Details& d, std::string_view table, const std::string& bound) {
 
 // Lists the entries of the highlighted row's extension into the file rows
 // and runs the files window on them.
-void OpenFilesOf(Details& d, int32_t item) {
+FilesOutcome OpenFilesOf(Details& d, int32_t item) {
   survey::ShowStandby(d.p);
   const std::string& ext = d.tables.ext.rows[item].ExtText;
   FileRows& files = d.tables.files;
@@ -103,7 +103,7 @@ void OpenFilesOf(Details& d, int32_t item) {
       });
   if (leftOut) TellBound(d, "files", su::IntToGroupedText(kMaxFileRows) + " files");
   ShowDosError(d, err);
-  FilesWindow(d);
+  return FilesWindow(d);
 }
 
 // The sort a key asks for: F3 by extension, F4 by count, F5 by bytes.
@@ -115,29 +115,49 @@ std::optional<SortBy> SortKeyed(int key) {
   return std::nullopt;
 }
 
-// The key of one list call acted on: the sorts, Enter into the files; any
-// other key becomes 0 (the window closes).
-void ActOnKey(Details& d, survey::ListSession& s, int lines) {
-  namespace k = survey::listkey;
-  if (const std::optional<SortBy> by = SortKeyed(s.Key)) {
+// What the window does after a key: stays open, closes, or closes to be
+// opened again because a file of its directory was deleted.
+enum class Step { Stay, Close, Reopen };
+
+// The key of one list call acted on: the sorts start the list again from
+// the top, Enter opens the files of the extension; any other key closes
+// the window.
+Step ActOnKey(Details& d, survey::ListSession& s, const survey::ListAnswer& a, int lines) {
+  if (const std::optional<SortBy> by = SortKeyed(a.Key)) {
     SortExtensions(d, *by);
-    s.HighlightLine = 0;
-    s.Item = 1;
-    BuildExtensionRows(d.tables.ext);
+    s.Rewind();
     ClearList(d.p, lines);
-    return;
+    return Step::Stay;
   }
-  if (s.Key != k::Enter) {
-    s.Key = k::Esc;
-    return;
+  if (a.Key != survey::listkey::Enter) return Step::Close;
+  return OpenFilesOf(d, a.Item) == FilesOutcome::Deleted ? Step::Reopen : Step::Stay;
+}
+
+// The window over the screen it saves, until a key closes it; the screen
+// comes back as it leaves.
+ExtensionOutcome BrowseExtensions(Details& d) {
+  survey::Program& p = d.p;
+  const ExtTable& t = d.tables.ext;
+  const su::SavedScreen saved(p.su);
+  const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, t.ExtensionCount));
+  DrawExtensionWindow(d, lines);
+  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines};
+  const survey::ListRows rows{t.ExtensionCount,
+                              [&t](int32_t item) { return ExtensionRow(t.rows[item]); }};
+  Step step = Step::Stay;
+  while (step == Step::Stay) {
+    pc::SetCursorPos(p.m, 1, 1);
+    step = ActOnKey(d, s, survey::RunList(p.m, s, rows), lines);
   }
-  OpenFilesOf(d, s.Item);
-  survey::KeepPlace(s);
+  if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
+  pc::TextColor(p.m, p.su.colours.NormalFg);
+  pc::TextBackground(p.m, p.su.colours.NormalBg);
+  return step == Step::Reopen ? ExtensionOutcome::Reopen : ExtensionOutcome::Closed;
 }
 
 }  // namespace
 
-void ExtensionSequence(Details& d, const std::string& mask) {
+ExtensionOutcome ExtensionSequence(Details& d, const std::string& mask) {
   ExtTable& t = d.tables.ext;
   ClearExtensionTable(t);
   const int32_t bound = survey::TableBound(d.p, kMaxExtensions);
@@ -149,41 +169,25 @@ void ExtensionSequence(Details& d, const std::string& mask) {
   if (leftOut) TellBound(d, "extensions", su::IntToGroupedText(kMaxExtensions) + " extensions");
   ShowDosError(d, err);
   SortExtensions(d, SortBy::Extension);
-  BuildExtensionRows(t);
-  if (t.ExtensionCount > 0) {
-    ExtensionWindow(d);
-  } else {
-    survey::ShowMainHint(d.p);
-  }
+  if (t.ExtensionCount > 0) return ExtensionWindow(d);
+  survey::ShowMainHint(d.p);
+  return ExtensionOutcome::Closed;
 }
 
-std::function<void(survey::Program&, int, const std::string&)> ExtensionCommand() {
+ExtensionCommandFn ExtensionCommand() {
   auto tables = std::make_shared<DetailTables>();
   return [tables](survey::Program& p, int row, const std::string& mask) {
     survey::DosLister lister(p.m.dos);
     Details d{p, lister, *tables, row};
-    ExtensionSequence(d, mask);
+    return ExtensionSequence(d, mask);
   };
 }
 
-void ExtensionWindow(Details& d) {
-  survey::Program& p = d.p;
-  const ExtTable& t = d.tables.ext;
-  su::ShowHintLine(p.su, DetailHint());
-  su::SaveScreen(p.su, p.SavedScreens[2]);
-  const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, t.ExtensionCount));
-  DrawExtensionWindow(d, lines);
-  survey::ListSession s{survey::kExtensionList, kTop, kLeft, kExtRowWidth, lines, t.ExtensionCount};
-  do {
-    pc::SetCursorPos(p.m, 1, 1);
-    survey::RunList(p.m, s, std::span<const std::string>(t.ExtRows.data() + 1, t.ExtensionCount));
-    ActOnKey(d, s, lines);
-  } while (s.Key != survey::listkey::Esc && !p.PendingExtensionReturn);
-  if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
-  pc::TextColor(p.m, p.su.colours.NormalFg);
-  pc::TextBackground(p.m, p.su.colours.NormalBg);
-  su::RestoreScreen(p.su, p.SavedScreens[2]);
-  survey::ShowMainHint(p);
+ExtensionOutcome ExtensionWindow(Details& d) {
+  su::ShowHintLine(d.p.su, DetailHint());
+  const ExtensionOutcome outcome = BrowseExtensions(d);
+  survey::ShowMainHint(d.p);
+  return outcome;
 }
 
 std::string DetailHint() {

@@ -34,7 +34,6 @@ std::string ExtensionOf(std::string_view name) {
 
 void ClearExtensionTable(ExtTable& t) {
   for (auto& row : t.rows) row = ExtEntry{};
-  for (auto& text : t.ExtRows) text.clear();
   t.RowOf.clear();
   t.ExtensionCount = 0;
 }
@@ -83,38 +82,44 @@ std::string ExtensionRow(const ExtEntry& e) {
   return su::LeftFilled(e.ExtText + " " + count + " " + bytes, kExtRowWidth);
 }
 
-void BuildExtensionRows(ExtTable& t) {
-  for (int32_t i = 1; i <= t.ExtensionCount; ++i)
-    survey::Slot(t.ExtRows, i) = ExtensionRow(t.rows[i]);
-}
-
 std::string FileRowText(std::string_view name, int64_t size) {
   const std::string sizeText =
       su::RightAligned(su::FitNumber(size, static_cast<int>(kSizeRoom), true), kSizeWidth);
   return su::LeftFilled(su::LeftFilled(name, kFileNameWidth) + sizeText, kFileRowWidth);
 }
 
+std::string FileRowText(const FileEntry& e) { return FileRowText(e.Name, e.Size); }
+
 bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return true;
   if (f.FileRowCount >= bound) return false;
-  survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{FileRowText(rec.name, rec.size), rec.size};
+  survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{rec.name, rec.size, rec.attr};
   return true;
 }
+
+namespace {
+
+// Names in the order of their rows: the first 12 characters, a short name
+// padded with blanks, compared as unsigned bytes.
+bool NameBefore(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < kNameKey; ++i) {
+    const auto ca = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    const auto cb = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (ca != cb) return ca < cb;
+  }
+  return false;
+}
+
+}  // namespace
 
 void SortFileTable(FileRows& f, SortBy by) {
   const std::span<FileEntry> rows(f.rows.data() + 1, static_cast<size_t>(f.FileRowCount));
   if (by == SortBy::Size) {
     pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) { return a.Size < b.Size; });
   } else {
-    pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) {
-      return a.Text.compare(0, kNameKey, b.Text, 0, kNameKey) < 0;
-    });
+    pc::KitSortArray(rows,
+                     [](const FileEntry& a, const FileEntry& b) { return NameBefore(a.Name, b.Name); });
   }
-}
-
-void BuildFileListRows(FileRows& f) {
-  for (int32_t i = 1; i <= f.FileRowCount; ++i)
-    survey::Slot(f.FileListRows, i - 1) = su::LeftFilled(f.rows[i].Text, kFileRowWidth);
 }
 
 // In tree order a directory's subtree is the run of rows after it whose
@@ -124,7 +129,7 @@ void BuildFileListRows(FileRows& f) {
 int64_t SubtreeBytes(const survey::DirTable& table, int32_t d) {
   if (d < 1 || d > table.Count) return 0;
   int64_t total = table.rows[d].Bytes;
-  for (int32_t i = d + 1; i <= table.Count && table.Parents[i] >= d; ++i)
+  for (int32_t i = d + 1; i <= table.Count && table.rows[i].Parent >= d; ++i)
     total = survey::SaturatingAdd(total, table.rows[i].Bytes);
   return total;
 }
@@ -146,12 +151,6 @@ std::string DosErrorText(uint16_t code) {
     case pc::doserr::BadFormat: return "invalid format";
     default: return "error #" + std::to_string(code);
   }
-}
-
-std::string RowName(const std::string& rowText) {
-  std::string name = su::CutText(rowText, kFileNameWidth);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
 }
 
 std::string ShortenedPath(std::string_view path, size_t width) {

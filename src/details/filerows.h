@@ -1,6 +1,6 @@
 // The tables of the detail windows: the extensions of one directory with
-// their counts and byte totals, the 20-character rows the extension window
-// shows, and the 30-character file rows of one extension.
+// their counts and byte totals and the files of one extension, with the
+// 20- and 30-character rows the windows show them in.
 #pragma once
 
 #include <cstdint>
@@ -35,23 +35,21 @@ struct ExtEntry {
 struct ExtTable {
   int32_t ExtensionCount = 0;
   std::vector<ExtEntry> rows = std::vector<ExtEntry>(kMaxExtensions + 1);
-  std::vector<std::string> ExtRows = std::vector<std::string>(kMaxExtensions + 1);
   std::unordered_map<std::string, int32_t> RowOf;
 };
 
-// One file of the files window: its 30-character row (name in 1-13, size
-// from 14 on) and its size as a number, for sorting.
+// One file of the files window as its directory listed it.  Its row text
+// is made from it only to be drawn.
 struct FileEntry {
-  std::string Text;
+  std::string Name;  // the DOS name, "NAME.EXT"
   int64_t Size = 0;
+  uint8_t Attr = 0;
 };
 
-// Rows 1..FileRowCount are in use (index 0 is unused); FileListRows[0..n-1]
-// are the texts the list shows, rebuilt after every sort.
+// Rows 1..FileRowCount are in use (index 0 is unused).
 struct FileRows {
   int32_t FileRowCount = 0;
   std::vector<FileEntry> rows = std::vector<FileEntry>(kMaxFileRows + 1);
-  std::vector<std::string> FileListRows = std::vector<std::string>(kMaxFileRows);
 };
 
 // True for the entries neither window counts: "." and "..", and a volume
@@ -81,20 +79,20 @@ void SortExtTable(ExtTable& t, SortBy by);
 // One extension row: extension, count and bytes in 20 characters; a figure
 // that would push the row past its width is shown in 1024-based units.
 std::string ExtensionRow(const ExtEntry& e);
-void BuildExtensionRows(ExtTable& t);
 
 // One file row: the name padded to 13, the size with "," separators
 // right-aligned in 11 (longer sizes take the room up to column 30 whole).
 std::string FileRowText(std::string_view name, int64_t size);
+std::string FileRowText(const FileEntry& e);
 
 // Adds one entry as a file row.  False when the table already held bound
 // rows (400, or none once the limits are lifted) and the entry was left out.
 bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxFileRows);
 
-// Stable sort of rows 1..FileRowCount: by the name field (characters
-// 1-12), or by size, smallest first (anything but Size sorts by name).
+// Stable sort of rows 1..FileRowCount: by name as the row shows it (its
+// first 12 characters, blank-padded), or by size, smallest first (anything
+// but Size sorts by name).
 void SortFileTable(FileRows& f, SortBy by);
-void BuildFileListRows(FileRows& f);
 
 // The bytes of row d and of every row below it in the tree, whatever its
 // depth, held at the 64-bit limit rather than wrapped.
@@ -106,9 +104,6 @@ std::string CumulativeSizeText(int64_t bytes);
 
 // The DOS error text of a code; empty for 0 and 18.
 std::string DosErrorText(uint16_t code);
-
-// The name of a file row, without the blanks that pad it.
-std::string RowName(const std::string& rowText);
 
 // path shortened from the left to at most width characters: "..." and the
 // trailing components that fit, so that the file's name and its nearest

@@ -56,7 +56,7 @@ void NoFiles(Details& d) {
 
 // The full DOS path of the file on a row of the list.
 std::string PathOfRow(const Details& d, int32_t item) {
-  return survey::FullPath(d.p.dirs, d.row) + "\\" + RowName(d.tables.files.FileListRows[item - 1]);
+  return survey::FullPath(d.p.dirs, d.row) + "\\" + d.tables.files.rows[item].Name;
 }
 
 // Puts a failure message on the dialog's second line, over the answered
@@ -96,73 +96,85 @@ void TellFailure(survey::Program& p, const std::string& path, uint16_t r) {
 }
 
 // Deletes the file, or moves it to the trash, and tells how that went on
-// the dialog's third line.
-void DeleteAndTell(Details& d, const std::string& path) {
+// the dialog's third line; true when it is gone.
+bool DeleteAndTell(Details& d, const std::string& path) {
   survey::Program& p = d.p;
   const std::string shown = survey::ShownHostPath(p, path);
   const int64_t size = ListedSize(p, path);
   const pc::Removal r = pc::RemoveFile(p.m, path, size);
-  if (JournalStopped(p, shown, r)) return;
+  if (JournalStopped(p, shown, r)) return false;
   AccountForRemoval(p, shown, size, r);
   if (r.result == pc::doserr::Ok) {
     const std::string_view tail = r.trashed ? " Moved to trash" : " Deleted";
     pc::Write(p.m, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
     su::Tone(p.su, kDeletedHz, kDeletedMs);
-    p.PendingExtensionReturn = true;
     TellUnrecorded(p, shown, r);
   } else {
     TellFailure(p, path, r.result);
   }
   pc::Delay(p.m, kMessagePause);
+  return r.result == pc::doserr::Ok;
 }
+
+// What the window does after a key: stays open (after a sort), views the
+// file under the bar, or closes, after a deletion or without one.
+enum class Step { Stay, View, Close, Deleted };
 
 // The key of one list call acted on: the sorts start the list again from
 // the top; Del opens the dialog; every key but Enter and the sorts ends
 // the window.
-void ActOnKey(Details& d, survey::ListSession& s, int lines) {
+Step ActOnKey(Details& d, survey::ListSession& s, const survey::ListAnswer& a, int lines) {
   namespace k = survey::listkey;
-  if (s.Key == k::F3 || s.Key == k::F5) {
-    SortFileRows(d, s.Key == k::F3 ? SortBy::Name : SortBy::Size);
-    s.HighlightLine = 0;
-    s.Item = 1;
-    BuildFileListRows(d.tables.files);
+  if (a.Key == k::F3 || a.Key == k::F5) {
+    SortFileRows(d, a.Key == k::F3 ? SortBy::Name : SortBy::Size);
+    s.Rewind();
     ClearList(d.p, lines);
-    return;
+    return Step::Stay;
   }
-  if (s.Key == k::Del) DeleteDialog(d, PathOfRow(d, s.Item));
-  if (s.Key != k::Enter) s.Key = k::Esc;
+  if (a.Key == k::Del) return DeleteDialog(d, PathOfRow(d, a.Item)) ? Step::Deleted : Step::Close;
+  return a.Key == k::Enter ? Step::View : Step::Close;
+}
+
+// The window over the screen it saves, until a key closes it; the viewer
+// runs from it, and the screen comes back as it leaves.
+FilesOutcome BrowseFiles(Details& d) {
+  survey::Program& p = d.p;
+  const FileRows& f = d.tables.files;
+  const su::SavedScreen saved(p.su);
+  const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, f.FileRowCount));
+  DrawFilesWindow(p, lines);
+  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines};
+  const survey::ListRows rows{f.FileRowCount,
+                              [&f](int32_t item) { return FileRowText(f.rows[item]); }};
+  Step step = Step::Stay;
+  survey::ListAnswer a;
+  while (step == Step::Stay) {
+    pc::SetCursorPos(p.m, 1, 1);
+    a = survey::RunList(p.m, s, rows);
+    step = ActOnKey(d, s, a, lines);
+  }
+  if (step == Step::View) BrowseFile(d, PathOfRow(d, a.Item));
+  if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
+  UseExtensionColours(p);
+  return step == Step::Deleted ? FilesOutcome::Deleted : FilesOutcome::Closed;
 }
 
 }  // namespace
 
-void FilesWindow(Details& d) {
-  survey::Program& p = d.p;
+FilesOutcome FilesWindow(Details& d) {
   FileRows& f = d.tables.files;
   if (f.FileRowCount == 0) {
     NoFiles(d);
-    return;
+    return FilesOutcome::Closed;
   }
   SortFileRows(d, SortBy::Name);
-  BuildFileListRows(f);
-  su::ShowHintLine(p.su, DetailHint());
-  su::SaveScreen(p.su, p.SavedScreens[3]);
-  const auto lines = static_cast<int16_t>(std::min<int>(kMaxLines, f.FileRowCount));
-  DrawFilesWindow(p, lines);
-  survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines, f.FileRowCount};
-  do {
-    pc::SetCursorPos(p.m, 1, 1);
-    survey::RunList(p.m, s, std::span<const std::string>(f.FileListRows.data(), f.FileRowCount));
-    ActOnKey(d, s, lines);
-  } while (s.Key == survey::listkey::F3 || s.Key == survey::listkey::F5);
-  if (s.Key == survey::listkey::Enter) BrowseFile(d, PathOfRow(d, s.Item));
-  if (pc::KeyPressed(p.m)) pc::BiosReadKey(p.m);
-  UseExtensionColours(p);
-  su::RestoreScreen(p.su, p.SavedScreens[3]);
+  su::ShowHintLine(d.p.su, DetailHint());
+  return BrowseFiles(d);
 }
 
-void DeleteDialog(Details& d, const std::string& path) {
+bool DeleteDialog(Details& d, const std::string& path) {
   survey::Program& p = d.p;
-  su::SaveScreen(p.su, p.SavedScreens[4]);
+  const su::SavedScreen saved(p.su);
   if (!p.MonochromeScreen) pc::TextBackground(p.m, kDialogBg);
   su::DrawSingleBox(p.su, 15, 2, 65, 6);
   ClearArea(p, 16, 3, 64, 5);
@@ -174,9 +186,9 @@ void DeleteDialog(Details& d, const std::string& path) {
   pc::WriteLn(p.m, "Are you Sure ? Y/N");
   pc::GotoXY(p.m, 16, 5);
   const uint8_t answer = pc::ReadKey(p.m);
-  if (answer == 'Y' || answer == 'y') DeleteAndTell(d, path);
+  const bool deleted = (answer == 'Y' || answer == 'y') && DeleteAndTell(d, path);
   if (!p.MonochromeScreen) pc::TextBackground(p.m, p.colours.slot[9]);
-  su::RestoreScreen(p.su, p.SavedScreens[4]);
+  return deleted;
 }
 
 }  // namespace details

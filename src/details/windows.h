@@ -8,6 +8,7 @@
 #include "details/filerows.h"
 #include "survey/dirlister.h"
 #include "survey/program.h"
+#include "survey/startup.h"
 
 namespace details {
 
@@ -26,25 +27,34 @@ struct Details {
   int row = 1;
 };
 
+using survey::ExtensionOutcome;
+
+// How the files window ended: closed, or closed after deleting a file, so
+// that the extension window's counts are stale.
+enum class FilesOutcome { Closed, Deleted };
+
 // What the main loop runs on Enter (and again after a deletion): counts
 // the entries of mask (the directory's full path + "\*.*") by extension and
 // opens the extension window, or shows the main hint line when there is
-// none.
-void ExtensionSequence(Details& d, const std::string& mask);
+// none.  Reopen when a file was deleted in the window.
+ExtensionOutcome ExtensionSequence(Details& d, const std::string& mask);
 
 // The main loop's Enter command over the machine's DOS listings.
-std::function<void(survey::Program&, int, const std::string&)> ExtensionCommand();
+using ExtensionCommandFn =
+    std::function<ExtensionOutcome(survey::Program&, int, const std::string&)>;
+ExtensionCommandFn ExtensionCommand();
 
 // The window itself, on the table already filled; returns with the map
-// restored.
-void ExtensionWindow(Details& d);
+// restored, Reopen when a file was deleted in the files window.
+ExtensionOutcome ExtensionWindow(Details& d);
 
 // The files window on the file rows already filled; returns with the
 // extension window restored.
-void FilesWindow(Details& d);
+FilesOutcome FilesWindow(Details& d);
 
-// The Y/N dialog and the deletion of the file at path (its full DOS path).
-void DeleteDialog(Details& d, const std::string& path);
+// The Y/N dialog and the deletion of the file at path (its full DOS path);
+// true when the file was deleted.
+bool DeleteDialog(Details& d, const std::string& path);
 
 // Hands the file at path to the viewer "show" found along PATH.
 void BrowseFile(Details& d, const std::string& path);

@@ -2,6 +2,8 @@
 #include "reports/duplicates.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <span>
 
 #include "reports/savetext.h"
@@ -17,82 +19,60 @@ namespace reports {
 
 namespace {
 
-constexpr int kNameWidth = 12;
-constexpr size_t kDirDigits = 10;  // the widest directory number of a 32-bit count
+constexpr size_t kDirTextWidth = 11;  // a sign and the ten digits of a 32-bit number
 constexpr int kMaxWindowLines = 16;
 constexpr int kWindowTop = 5, kWindowLeft = 25, kWindowRight = 56;
 constexpr char kDupFile[] = "CVSU.DUP";
 constexpr char kNoDuplicates[] = "NO DUPLICATES!";
 constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
 
-// The directory number from character 13 of an entry: 0 when it is not a
-// number of the directory list.
-int32_t DirNumberOf(const std::string& entry, const survey::DupDirList& dirs) {
-  if (entry.size() <= kNameWidth || entry.size() > kNameWidth + kDirDigits) return 0;
-  int64_t n = 0;
-  for (size_t i = kNameWidth; i < entry.size(); ++i) {
-    if (entry[i] < '0' || entry[i] > '9') return 0;
-    n = n * 10 + (entry[i] - '0');
-  }
-  return n >= 1 && n <= dirs.Count ? static_cast<int32_t>(n) : 0;
-}
-
-// Adds the row of an entry when its directory number reads.
-void AddRow(const std::string& entry, const survey::DupDirList& dirs, DupRows& out) {
-  const int32_t dir = DirNumberOf(entry, dirs);
-  if (dir == 0) return;
-  const std::string row = entry.substr(0, kNameWidth) + " " + dirs.Paths[dir];
+// Adds the row of an entry when its directory is one of the list's.
+void AddRow(const survey::DupName& entry, const survey::DupDirList& dirs, DupRows& out) {
+  if (entry.Dir < 1 || entry.Dir > dirs.Count) return;
+  const std::string row = std::string(survey::DupShownName(entry)) + " " + dirs.Paths[entry.Dir];
   survey::Slot(out.rows, ++out.count) = row.substr(0, kDupRowWidth);
 }
 
-// The directory part of an entry (its number as text), which orders the
-// entries of one name.
-std::string_view DirTextOf(const std::string& entry) {
-  return entry.size() > kNameWidth ? std::string_view(entry).substr(kNameWidth)
-                                   : std::string_view();
+// Orders two directory numbers as their decimal texts order ("10" before
+// "9"), the order the entries of one name have always had.
+int CompareAsText(int32_t a, int32_t b) {
+  char ta[kDirTextWidth], tb[kDirTextWidth];
+  const std::string_view sa(ta, static_cast<size_t>(std::to_chars(ta, std::end(ta), a).ptr - ta));
+  const std::string_view sb(tb, static_cast<size_t>(std::to_chars(tb, std::end(tb), b).ptr - tb));
+  return sa.compare(sb);
 }
 
-// Puts entries and their host keys in the order given (order[k] is the
-// entry that goes to place k + 1), following each cycle of the permutation
-// so that nothing is held twice.
+// Puts the entries in the order given (order[k] is the entry that goes to
+// place k + 1), following each cycle of the permutation so that only one
+// entry is held aside at a time.
 void Rearrange(survey::DupNameList& names, std::vector<int32_t>& order) {
   for (int32_t start = 0; start < names.Count; ++start) {
     if (order[start] < 0) continue;
     int32_t place = start;
     const int32_t first = start + 1;
-    std::string entry = std::move(names.entries[first]);
-    const uint64_t key = names.hostKeys[first];
+    const survey::DupName entry = names.entries[first];
     while (order[place] != first) {
       const int32_t from = order[place];
-      names.entries[place + 1] = std::move(names.entries[from]);
-      names.hostKeys[place + 1] = names.hostKeys[from];
+      names.entries[place + 1] = names.entries[from];
       order[place] = -1;
       place = from - 1;
     }
-    names.entries[place + 1] = std::move(entry);
-    names.hostKeys[place + 1] = key;
+    names.entries[place + 1] = entry;
     order[place] = -1;
   }
-}
-
-// Whether the entries from..to (a run of one compared name, ordered by
-// directory) lie in two directories or more.
-bool InTwoDirectories(const survey::DupNameList& names, int32_t from, int32_t to) {
-  return DirTextOf(names.entries[from]) != DirTextOf(names.entries[to]);
 }
 
 }  // namespace
 
 void SortDupNames(survey::DupNameList& names) {
-  if (names.hostKeys.size() < names.entries.size()) names.hostKeys.resize(names.entries.size());
   std::vector<int32_t> order(static_cast<size_t>(names.Count));
   for (int32_t i = 0; i < names.Count; ++i) order[i] = i + 1;
   pc::KitSortArray(std::span<int32_t>(order), [&names](int32_t a, int32_t b) {
-    const int byName = survey::DupCompareName(names, a).compare(survey::DupCompareName(names, b));
+    const survey::DupName &ea = names.entries[a], &eb = names.entries[b];
+    const int byName = survey::DupCompareName(names, ea).compare(survey::DupCompareName(names, eb));
     if (byName != 0) return byName < 0;
-    const std::string &ea = names.entries[a], &eb = names.entries[b];
-    const int byDir = DirTextOf(ea).compare(DirTextOf(eb));
-    return byDir != 0 ? byDir < 0 : ea < eb;
+    const int byDir = CompareAsText(ea.Dir, eb.Dir);
+    return byDir != 0 ? byDir < 0 : survey::DupShownName(ea) < survey::DupShownName(eb);
   });
   Rearrange(names, order);
 }
@@ -104,12 +84,15 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
   int32_t runEnd = 0;  // the last entry of the run of one name met last
   bool runCounts = false;
   for (int32_t i = 2; i <= names.Count; ++i) {
-    const std::string_view name = survey::DupCompareName(names, i);
-    const bool same = survey::DupCompareName(names, i - 1) == name;
+    const std::string_view name = survey::DupCompareName(names, names.entries[i]);
+    const bool same = survey::DupCompareName(names, names.entries[i - 1]) == name;
     if (same && i - 1 > runEnd) {
       runEnd = i;
-      while (runEnd < names.Count && survey::DupCompareName(names, runEnd + 1) == name) ++runEnd;
-      runCounts = InTwoDirectories(names, i - 1, runEnd);
+      while (runEnd < names.Count &&
+             survey::DupCompareName(names, names.entries[runEnd + 1]) == name)
+        ++runEnd;
+      // A run ordered by directory lies in two or more when its ends differ.
+      runCounts = names.entries[i - 1].Dir != names.entries[runEnd].Dir;
     }
     if (same && runCounts) {
       if (!matched) AddRow(names.entries[i - 1], dirs, out);
@@ -195,7 +178,7 @@ void TellNameBound(survey::Program& p) {
 }  // namespace
 
 void FindDuplicates(survey::Program& p) {
-  su::SaveScreen(p.su, p.SavedScreens[3]);
+  const su::SavedScreen saved(p.su);
   survey::ShowStandby(p);
   pc::Refresh(p.m);
   if (!p.DupListSorted) {
@@ -214,7 +197,6 @@ void FindDuplicates(survey::Program& p) {
   const int bottom = shown >= kMaxWindowLines - 1 ? 20 : shown + 5;
   if (shown > 0) ShowF5Message(p, bottom);
   RunWindow(p, found, shown, bottom);
-  su::RestoreScreen(p.su, p.SavedScreens[3]);
 }
 
 }  // namespace reports

@@ -53,15 +53,15 @@ constexpr int kMonoEmphasis = 15;
 
 // The panel's text in its colours: slots 4 on 5, or the normal colours on a
 // monochrome screen.
-void WriteText(survey::Program& p) {
-  pc::Machine& m = p.m;
+void WriteText(const su::ScreenUtil& su, const HelpColours& c) {
+  pc::Machine& m = *su.m;
   pc::Window(m, 5, 3, 75, 20);
-  if (p.MonochromeScreen) {
-    pc::TextColor(m, p.su.colours.NormalFg);
-    pc::TextBackground(m, p.su.colours.NormalBg);
+  if (c.monochrome) {
+    pc::TextColor(m, su.colours.NormalFg);
+    pc::TextBackground(m, su.colours.NormalBg);
   } else {
-    pc::TextColor(m, p.colours.slot[kTextSlot]);
-    pc::TextBackground(m, p.colours.slot[kBackSlot]);
+    pc::TextColor(m, c.set.slot[kTextSlot]);
+    pc::TextBackground(m, c.set.slot[kBackSlot]);
   }
   pc::ClrScr(m);
   const auto& lines = HelpLines();
@@ -71,31 +71,30 @@ void WriteText(survey::Program& p) {
   }
 }
 
-void PaintEmphasis(survey::Program& p) {
-  const int back = p.colours.slot[kBackSlot];
-  const int keys = p.MonochromeScreen ? kMonoEmphasis : p.colours.slot[kKeySlot];
-  const int functions = p.MonochromeScreen ? kMonoEmphasis : p.colours.slot[kFunctionSlot];
-  for (const Emphasis& e : kKeys) pc::KitPaintAttr(p.m, e.col, e.row, e.cells, keys, back);
+void PaintEmphasis(pc::Machine& m, const HelpColours& c) {
+  const int back = c.set.slot[kBackSlot];
+  const int keys = c.monochrome ? kMonoEmphasis : c.set.slot[kKeySlot];
+  const int functions = c.monochrome ? kMonoEmphasis : c.set.slot[kFunctionSlot];
+  for (const Emphasis& e : kKeys) pc::KitPaintAttr(m, e.col, e.row, e.cells, keys, back);
   for (const Emphasis& e : kFunctions)
-    pc::KitPaintAttr(p.m, e.col, e.row, e.cells, functions, back);
+    pc::KitPaintAttr(m, e.col, e.row, e.cells, functions, back);
 }
 
 }  // namespace
 
 std::span<const std::string_view> HelpLines() { return kHelpLines; }
 
-void HelpScreen(survey::Program& p) {
-  pc::Machine& m = p.m;
-  su::SaveScreen(p.su, p.SavedScreens[2]);
-  su::ShowHintLine(p.su, "Hit any key to Leave HELP");
-  su::HideCursor(p.su);
-  su::DrawSingleBox(p.su, 4, 2, 76, 21);
-  WriteText(p);
-  PaintEmphasis(p);
+void HelpScreen(su::ScreenUtil& su, const HelpColours& colours) {
+  pc::Machine& m = *su.m;
+  const su::SavedScreen saved(su);
+  su::ShowHintLine(su, "Hit any key to Leave HELP");
+  su::HideCursor(su);
+  su::DrawSingleBox(su, 4, 2, 76, 21);
+  WriteText(su, colours);
+  PaintEmphasis(m, colours);
   pc::ReadKey(m);
   if (pc::KeyPressed(m)) pc::ReadKey(m);
   pc::Window(m, 1, 1, pc::kCols, pc::kRows);
-  su::RestoreScreen(p.su, p.SavedScreens[2]);
 }
 
 }  // namespace reports

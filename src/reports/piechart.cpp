@@ -110,14 +110,13 @@ void DrawSlices(pc::Machine& m, const PieGeometry& g, const PieSlots& slots) {
 }
 
 // Everything on the graphics screen, in drawing order.
-void DrawChart(survey::Program& p, const PieGeometry& g) {
-  pc::Machine& m = p.m;
+void DrawChart(pc::Machine& m, const survey::DirTable& dirs, const PieGeometry& g) {
   pc::SetColor(m, 2);
   pc::OutTextXY(m, 240, 15, "Cairnview-Survey V2.33");
   pc::SetColor(m, 5);
   pc::OutTextXY(m, 475, 300, "ESC or ENTER = Exit");
   PieSlots slots;
-  FillPieSlots(p.dirs, slots);
+  FillPieSlots(dirs, slots);
   SortPieSlots(slots);
   pc::SetColor(m, 15);
   Rectangle(m, 470, 30, 620, 275);
@@ -186,12 +185,11 @@ std::string StripTreePrefix(const std::string& label) {
   return label.substr(i);
 }
 
-void ShowPieChart(survey::Program& p) {
-  pc::Machine& m = p.m;
-  su::SaveScreen(p.su, p.SavedScreens[2]);
+void ShowPieChart(su::ScreenUtil& su, const survey::DirTable& dirs) {
+  pc::Machine& m = *su.m;
+  const su::SavedScreen saved(su);
   if (pc::RegisterBgiDriver(m) < 0) {
     Message(m, "cannot register bgi driver");
-    su::RestoreScreen(p.su, p.SavedScreens[2]);
     return;
   }
   int driver = pc::graphdriver::Detect;
@@ -199,16 +197,14 @@ void ShowPieChart(survey::Program& p) {
     pc::CloseGraph(m);
     Message(m, "need EGA, VGA, or Higher for this option. Hit enter!");
     pc::ReadLn(m);
-    su::RestoreScreen(p.su, p.SavedScreens[2]);
     return;
   }
-  DrawChart(p, GeometryFor(driver));
+  DrawChart(m, dirs, GeometryFor(driver));
   for (;;) {
-    const su::CommandCode c = su::GetCommand(p.su);
+    const su::CommandCode c = su::GetCommand(su);
     if (c == su::CmdEsc || c == su::CmdEnter) break;
   }
   pc::CloseGraph(m);
-  su::RestoreScreen(p.su, p.SavedScreens[2]);
 }
 
 }  // namespace reports

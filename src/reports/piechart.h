@@ -6,7 +6,7 @@
 #include <string>
 
 #include "survey/dirtable.h"
-#include "survey/program.h"
+#include "screenutil/screenutil.h"
 
 namespace reports {
 
@@ -35,8 +35,9 @@ void SortPieSlots(PieSlots& slots);
 // below 33, and the line characters 179..218).
 std::string StripTreePrefix(const std::string& label);
 
-// Shows the chart until Esc or Enter, then brings the text screen back as
-// it was.  Without an EGA or VGA adapter a message waits for Enter instead.
-void ShowPieChart(survey::Program& p);
+// Shows the chart of the table's directories until Esc or Enter, then
+// brings the text screen back as it was.  Without an EGA or VGA adapter a
+// message waits for Enter instead.
+void ShowPieChart(su::ScreenUtil& su, const survey::DirTable& dirs);
 
 }  // namespace reports

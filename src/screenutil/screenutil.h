@@ -108,6 +108,21 @@ void ShowTime(ScreenUtil& su, int x, int y);
 bool IsMonochrome(const ScreenUtil& su);
 void SaveScreen(ScreenUtil& su, ScreenImage& image);
 void RestoreScreen(ScreenUtil& su, const ScreenImage& image);
+
+// The whole text screen saved as a window opens and put back as it leaves,
+// by whatever way it leaves: each window holds its own.
+class SavedScreen {
+ public:
+  explicit SavedScreen(ScreenUtil& su) : su_(su) { SaveScreen(su_, image_); }
+  ~SavedScreen() { RestoreScreen(su_, image_); }
+  SavedScreen(const SavedScreen&) = delete;
+  SavedScreen& operator=(const SavedScreen&) = delete;
+
+ private:
+  ScreenUtil& su_;
+  ScreenImage image_{};
+};
+
 // Speaker on at hz for ms milliseconds; returns after the tone.
 void Tone(ScreenUtil& su, int hz, int ms);
 void UnderlineCursor(ScreenUtil& su);

@@ -24,6 +24,9 @@ constexpr char kCorner = static_cast<char>(192);    // └
 constexpr char kTee = static_cast<char>(195);       // ├
 constexpr char kHorizontal = static_cast<char>(196);  // ─
 
+// One directory of the scan, numbered by its row in the map.  Its full
+// path is kept as its parent's row and its own name (see FullPath), so a
+// tree of any depth costs the same per row.
 struct DirEntry {
   std::string TreeText;       // tree prefix, connector and name; at most 40
   uint8_t Level = 1;          // 1 for the root
@@ -32,6 +35,13 @@ struct DirEntry {
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files
+  std::string Path{};         // its path as shown, cut to 30; empty for the root
+  // The row of the directory holding this one; 0 for the directory the
+  // scan started from.
+  int32_t Parent = 0;
+  // Its name as listed; for a row without a parent, the whole path it was
+  // scanned by ("C:").
+  std::string Name{};
 };
 
 // a + b, held at the largest (or smallest) 64-bit value instead of wrapping:
@@ -51,46 +61,49 @@ T& Slot(std::vector<T>& table, int32_t n) {
   return table[static_cast<size_t>(n)];
 }
 
-// Rows and paths are numbered from 1; index 0 is unused.  A row's full
-// path is kept as its parent's row and its own name (see FullPath), so a
-// tree of any depth costs the same per row.
+// Rows are numbered from 1; index 0 is unused.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
-  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);  // cut to 30
-  // The row of the directory holding each row's directory; 0 for the
-  // directory the scan started from.
-  std::vector<int32_t> Parents = std::vector<int32_t>(kMaxDirs + 1);
-  // Each row's name as listed; for a row without a parent, the whole path
-  // it was scanned by ("C:").
-  std::vector<std::string> Names = std::vector<std::string>(kMaxDirs + 1);
 };
 
 // The full DOS path of row n ("C:", "C:\DOS\UTIL"), for file work: the
 // names of its ancestors and its own, joined by "\".
 inline std::string FullPath(const DirTable& table, int32_t n) {
   size_t length = 0;
-  for (int32_t i = n; i > 0; i = table.Parents[i]) length += table.Names[i].size() + 1;
+  for (int32_t i = n; i > 0; i = table.rows[i].Parent) length += table.rows[i].Name.size() + 1;
   std::string path(length - 1, '\\');
-  for (int32_t i = n; i > 0; i = table.Parents[i]) {
-    length -= table.Names[i].size() + 1;
-    path.replace(length, table.Names[i].size(), table.Names[i]);
+  for (int32_t i = n; i > 0; i = table.rows[i].Parent) {
+    const std::string& name = table.rows[i].Name;
+    length -= name.size() + 1;
+    path.replace(length, name.size(), name);
   }
   return path;
 }
 
-// "NAME.EXT    " (12 characters) followed by the directory's number, and
-// the name the duplicate finder compares: the host's name folded to upper
-// case in ASCII (a-z only; upper as DOS names are, so that names that are
-// valid 8.3 names keep the order of their DOS names).  For a host name that
-// folds to its DOS name (every valid 8.3 name not shown with an added
-// ".EXE") that is the DOS name itself and nothing more is kept; other folded
-// names lie in hostNames, and hostKeys[n] tells where (offset << 8 | length;
-// 0: the DOS name).
+constexpr size_t kDupNameWidth = 12;  // "NAME.EXT" padded with blanks
+
+// One file of the duplicate finder's list: its DOS name, the number of its
+// directory in the directory list, and where the name it is compared by
+// lies.  That name is the host's name folded to upper case in ASCII (a-z
+// only; upper as DOS names are, so that names that are valid 8.3 names keep
+// the order of their DOS names).  For a host name that folds to its DOS
+// name (every valid 8.3 name not shown with an added ".EXE") that is the
+// DOS name itself and nothing more is kept; other folded names lie in the
+// list's hostNames, and HostKey tells where (offset << 8 | length; 0: the
+// DOS name).  No part of an entry lives on the heap: a scan with the limits
+// lifted keeps millions of them.
+struct DupName {
+  char DosName[kDupNameWidth] = {};  // cut or padded with blanks to 12
+  int32_t Dir = 0;
+  uint64_t HostKey = 0;
+};
+static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
+
+// Entries are numbered from 1; index 0 is unused.
 struct DupNameList {
   int32_t Count = 0;
-  std::vector<std::string> entries = std::vector<std::string>(kMaxNames + 1);
-  std::vector<uint64_t> hostKeys = std::vector<uint64_t>(kMaxNames + 1);
+  std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
   std::string hostNames;
 };
 
@@ -99,8 +112,13 @@ struct DupNameList {
 void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
                 int32_t dir);
 
-// The name entry n is compared by: its folded host name.
-std::string_view DupCompareName(const DupNameList& names, int32_t n);
+// An entry's DOS name as shown: its 12 characters, blanks included.
+inline std::string_view DupShownName(const DupName& entry) {
+  return std::string_view(entry.DosName, kDupNameWidth);
+}
+
+// The name an entry is compared by: its folded host name.
+std::string_view DupCompareName(const DupNameList& names, const DupName& entry);
 
 // Paths of the directories that hold recorded files: Paths holds the
 // first 30 characters for showing, Rows each one's row in the directory

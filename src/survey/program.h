@@ -13,14 +13,6 @@
 
 namespace survey {
 
-// The values exchanged with the list on every pass of the main loop.
-struct ListState {
-  int32_t CurrentRow = 0;
-  int16_t ListKey = 0;
-  int16_t HighlightLine = 0;
-  int16_t BarPos = 0;
-};
-
 struct SavedCursorState {
   int col = 1, row = 1;
   uint8_t start = 6, end = 7;
@@ -34,12 +26,10 @@ struct Program {
   char StartDrive = 'C';
   bool MonochromeScreen = false;
   SavedCursorState SavedCursor;
-  std::array<su::ScreenImage, 5> SavedScreens{};  // areas 1..4
+  su::ScreenImage UserScreen{};  // the screen the program started on, given back at the end
   std::string ShowProgramPath;
-  bool PendingExtensionReturn = false;
   bool DupListSorted = false;
   bool LimitsLifted = false;  // every table holds the whole drive
-  ListState list;
   int64_t DriveTotal = 0, DriveFree = 0;  // the drive's figures as the main screen shows them
   ColourSet colours;  // all zero on a monochrome screen
   DirTable dirs;

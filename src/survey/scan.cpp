@@ -108,17 +108,17 @@ struct Walk {
 int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_view shown) {
   DirTable& t = s.p.dirs;
   const int32_t n = t.Count + 1;
-  Slot(t.Parents, n) = parent;
-  Slot(t.Names, n) = std::string(name);
-  Slot(t.Paths, n).clear();
   DirEntry& row = Slot(t.rows, n);
+  row.Parent = parent;
+  row.Name = std::string(name);
+  row.Path.clear();
   t.Count = n;
   if (n == 1) {
     row.TreeText = kRootText;
     return n;
   }
   row.TreeText = TreeTextFor(s.depth, LastComponent(name), s.hidden, false);
-  t.Paths[n] = su::CutText(shown, kPathWidth);
+  row.Path = su::CutText(shown, kPathWidth);
   return n;
 }
 
@@ -175,9 +175,9 @@ void NoteFailure(ScanState& s, int32_t n, bool hidden, uint16_t error, bool star
     return;
   }
   ++s.unreadable;
-  const DirTable& t = s.p.dirs;
-  s.p.dirs.rows[n].TreeText = n == 1 ? std::string(kRootText) + kUnreadableMark
-                                     : TreeTextFor(s.depth, LastComponent(t.Names[n]), hidden, true);
+  DirEntry& row = s.p.dirs.rows[n];
+  row.TreeText = n == 1 ? std::string(kRootText) + kUnreadableMark
+                        : TreeTextFor(s.depth, LastComponent(row.Name), hidden, true);
 }
 
 // Shows the directory about to be entered, one level below the innermost

@@ -27,13 +27,13 @@ constexpr char kLimitsNone[] = "none";
 constexpr int16_t kKeyEsc = listkey::Esc, kKeyEnter = listkey::Enter, kKeyF1 = listkey::F1,
                   kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4;
 
-// Cursor position and shape as the user left them, the screen saved into
-// area 1 and the cursor hidden.
+// Cursor position and shape as the user left them, the screen kept for the
+// end and the cursor hidden.
 void SaveUserScreen(Program& p) {
   const uint16_t shape = pc::GetCursorShape(p.m);
   p.SavedCursor = {p.m.cursor.col, p.m.cursor.row, static_cast<uint8_t>(shape >> 8),
                    static_cast<uint8_t>(shape & 0xFF)};
-  su::SaveScreen(p.su, p.SavedScreens[1]);
+  su::SaveScreen(p.su, p.UserScreen);
   su::HideCursor(p.su);
 }
 
@@ -139,41 +139,42 @@ void WaitForEnter(Program& p) {
   pc::ReadLn(p.m);
 }
 
-// The extension sequence for the highlighted row (or the pending one).
-void RunExtension(Program& p, const MainCommands& commands) {
-  p.PendingExtensionReturn = false;
+// The extension sequence for the highlighted row.
+ExtensionOutcome RunExtension(Program& p, const MainCommands& commands, int32_t row) {
   ShowStandby(p);
-  const int row = p.list.CurrentRow;
   const std::string mask = FullPath(p.dirs, row) + "\\*.*";
-  if (commands.Extension) commands.Extension(p, row, mask);
+  if (!commands.Extension) return ExtensionOutcome::Closed;
+  return commands.Extension(p, row, mask);
+}
+
+// The map's list window.
+ListSession MapSession(const Program& p) {
+  return {kMapList, kMapTop, kMapLeft, kMapWidth, static_cast<int16_t>(MapLines(p.dirs))};
 }
 
 // One call of the list on the map rows, with the cursor on a cell in the
 // normal colours so the rows keep them.
-void CallList(Program& p) {
-  ListState& s = p.list;
-  s.ListKey = p.PendingExtensionReturn ? 2 : 0;
-  s.BarPos = s.HighlightLine;
+ListAnswer CallList(Program& p, ListSession& s, ListMode mode) {
   pc::SetCursorPos(p.m, 1, 1);
-  ListBrowser(p.m, kMapList, s.BarPos, s.ListKey, s.CurrentRow, kMapTop, kMapLeft, p.dirs.Count,
-              kMapWidth, static_cast<int16_t>(MapLines(p.dirs)),
-              std::span<const std::string>(p.MapRows.data() + 1, p.dirs.Count));
-  s.HighlightLine = static_cast<int16_t>((s.BarPos - FirstBarOffset(kMapTop, kMapLeft)) / 160);
+  const std::span<const std::string> rows(p.MapRows.data() + 1, p.dirs.Count);
+  return RunList(p.m, s, RowsOf(rows), mode);
 }
 
-// Runs the command of the key the list returned.
-void Dispatch(Program& p, const MainCommands& commands) {
-  const ListState& s = p.list;
-  if (s.CurrentRow > 0) {
-    const std::function<void(Program&)>* command = s.ListKey == kKeyF1   ? &commands.Help
-                                                   : s.ListKey == kKeyF4 ? &commands.PieChart
-                                                   : s.ListKey == kKeyF3 ? &commands.Duplicates
-                                                   : s.ListKey == kKeyF2 ? &commands.Summary
-                                                                         : nullptr;
+// Runs the command of the key the list returned, or the extension window
+// again when the last one asked to be reopened.
+ExtensionOutcome Dispatch(Program& p, const MainCommands& commands, const ListAnswer& a,
+                          ExtensionOutcome last) {
+  if (a.Item > 0) {
+    const std::function<void(Program&)>* command = a.Key == kKeyF1   ? &commands.Help
+                                                   : a.Key == kKeyF4 ? &commands.PieChart
+                                                   : a.Key == kKeyF3 ? &commands.Duplicates
+                                                   : a.Key == kKeyF2 ? &commands.Summary
+                                                                     : nullptr;
     if (command && *command) (*command)(p);
   }
-  if ((s.CurrentRow > 0 && s.ListKey == kKeyEnter) || p.PendingExtensionReturn)
-    RunExtension(p, commands);
+  if ((a.Item > 0 && a.Key == kKeyEnter) || last == ExtensionOutcome::Reopen)
+    return RunExtension(p, commands, a.Item);
+  return ExtensionOutcome::Closed;
 }
 
 }  // namespace
@@ -181,7 +182,10 @@ void Dispatch(Program& p, const MainCommands& commands) {
 MainCommands DefaultCommands() {
   MainCommands c;
   c.Help = c.PieChart = c.Duplicates = c.Summary = [](Program&) {};
-  c.Extension = [](Program& p, int, const std::string&) { ShowMainHint(p); };
+  c.Extension = [](Program& p, int, const std::string&) {
+    ShowMainHint(p);
+    return ExtensionOutcome::Closed;
+  };
   return c;
 }
 
@@ -244,14 +248,15 @@ void StartUp(Program& p, const std::vector<std::string>& args) {
 }
 
 void MainLoop(Program& p, const MainCommands& commands) {
-  ListState& s = p.list;
-  s.CurrentRow = 1;
-  s.HighlightLine = 0;
+  ListSession s = MapSession(p);
+  ExtensionOutcome last = ExtensionOutcome::Closed;
+  ListAnswer a;
   do {
-    CallList(p);
-    Dispatch(p, commands);
-    if (s.CurrentRow > 0) s.CurrentRow -= s.HighlightLine;
-  } while (!(s.ListKey == kKeyEsc && s.CurrentRow == 0));
+    // A window reopened draws the map first, as its bar stood, without a key.
+    a = CallList(p, s, last == ExtensionOutcome::Reopen ? ListMode::DrawOnly : ListMode::Browse);
+    last = Dispatch(p, commands, a, last);
+    // A key without a character (Del) answers as Esc does, but with a row.
+  } while (!(a.Key == kKeyEsc && a.Item == 0));
 }
 
 void ShowStandby(Program& p) {
@@ -268,7 +273,7 @@ void UseStandbyColours(Program& p) {
 }
 
 void ShutDown(Program& p) {
-  su::RestoreScreen(p.su, p.SavedScreens[1]);
+  su::RestoreScreen(p.su, p.UserScreen);
   su::UnderlineCursor(p.su);
   pc::SetCursorPos(p.m, p.SavedCursor.col, p.SavedCursor.row);
   if (p.SurveyDrive != p.StartDrive) pc::KitSelectDrive(p.m.dos, p.StartDrive);

@@ -11,12 +11,17 @@
 
 namespace survey {
 
+// How the extension window ended: closed, or asking to be opened again on
+// the same directory, whose entries changed (a file was deleted).
+enum class ExtensionOutcome { Closed, Reopen };
+
 // What the main loop runs for each command key.  Each command restores
 // whatever it draws over.  Extension gets the highlighted row and the
-// enumeration mask of its directory (full path + "\*.*").
+// enumeration mask of its directory (full path + "\*.*"); on Reopen the
+// map is drawn again as it stood and the same row opened at once.
 struct MainCommands {
   std::function<void(Program&)> Help, PieChart, Duplicates, Summary;
-  std::function<void(Program&, int row, const std::string& mask)> Extension;
+  std::function<ExtensionOutcome(Program&, int row, const std::string& mask)> Extension;
 };
 
 // Commands that open no screen, for a survey run without the windows above

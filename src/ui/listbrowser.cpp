@@ -15,7 +15,7 @@ struct ListCall {
   pc::Machine& m;
   const ListStyle& style;
   int top, left, count, width, height;
-  std::span<const std::string> items;
+  const ListRows& rows;
   int first = 1;  // first visible item
   int bar = 0;    // row of the bar in the window
   uint8_t normal = 0x07, highlight = 0x70;
@@ -38,11 +38,10 @@ void ChooseAttributes(ListCall& c) {
 // Puts the Width characters of every visible item into the window's cells.
 void DrawRows(ListCall& c) {
   for (int r = 0; r < c.height; ++r) {
-    const int index = c.first + r - 1;
-    const std::string* text =
-        index >= 0 && index < static_cast<int>(c.items.size()) ? &c.items[index] : nullptr;
+    const int item = c.first + r;
+    const std::string text = item >= 1 && item <= c.rows.Count ? c.rows.TextOf(item) : "";
     for (int i = 0; i < c.width; ++i) {
-      const char ch = text && i < static_cast<int>(text->size()) ? (*text)[i] : ' ';
+      const char ch = i < static_cast<int>(text.size()) ? text[i] : ' ';
       c.m.screen.Char(c.left + i, c.top + r) = static_cast<uint8_t>(ch);
     }
   }
@@ -104,7 +103,7 @@ void GoEnd(ListCall& c) {
 
 // Acts on one key.  Returns true, with the key code set, for a key that
 // ends the call.
-bool HandleKey(ListCall& c, uint16_t word, int16_t& key, bool& escaped) {
+bool HandleKey(ListCall& c, uint16_t word, ListAnswer& a, bool& escaped) {
   const int scan = word >> 8, ch = word & 0xFF;
   namespace k = listkey;
   switch (scan) {
@@ -115,56 +114,60 @@ bool HandleKey(ListCall& c, uint16_t word, int16_t& key, bool& escaped) {
     case k::Home: GoHome(c); return false;
     case k::End: GoEnd(c); return false;
     case k::Left: case k::Right: return false;
-    case k::ScanEsc: key = k::Esc; escaped = true; return true;
-    case k::ScanEnter: key = k::Enter; return true;
+    case k::ScanEsc: a.Key = k::Esc; escaped = true; return true;
+    case k::ScanEnter: a.Key = k::Enter; return true;
     default: break;
   }
-  if (scan >= k::F1 && scan <= k::LastFunction) key = static_cast<int16_t>(scan);
-  else key = static_cast<int16_t>(c.style.ReportScanCodes ? scan : ch);
+  if (scan >= k::F1 && scan <= k::LastFunction) a.Key = static_cast<int16_t>(scan);
+  else a.Key = static_cast<int16_t>(c.style.ReportScanCodes ? scan : ch);
   return true;
+}
+
+// Draws the rows, the arrow below and the bar as the call starts.
+void DrawList(ListCall& c) {
+  DrawRows(c);
+  if (c.count == c.height) c.up = c.down = kBlank;
+  else PutDown(c, c.down);
+  PaintRow(c, c.bar, c.highlight);
+}
+
+// Moves the bar until a key ends the call.
+ListAnswer Browse(ListCall& c, ListMode mode) {
+  ListAnswer a;
+  bool escaped = false;
+  if (mode == ListMode::DrawOnly) {
+    a.Key = listkey::Drawn;
+  } else {
+    for (;;) {
+      DrawRows(c);
+      if (HandleKey(c, pc::BiosReadKey(c.m), a, escaped)) break;
+    }
+  }
+  a.Item = escaped ? 0 : c.first + c.bar;
+  a.BarRow = static_cast<int16_t>(c.bar);
+  return a;
 }
 
 }  // namespace
 
-void ListBrowser(pc::Machine& m, const ListStyle& style, int16_t& BarPos, int16_t& Key,
-                 int32_t& Item, int16_t Top, int16_t Left, int32_t Count, int16_t Width,
-                 int16_t Height, std::span<const std::string> Items) {
-  ListCall c{m, style, Top, Left, Count, Width, Height, Items};
-  c.first = Item;
-  c.bar = BarPos;
+ListRows RowsOf(std::span<const std::string> texts) {
+  return {static_cast<int32_t>(texts.size()),
+          [texts](int32_t item) { return texts[static_cast<size_t>(item) - 1]; }};
+}
+
+ListAnswer RunList(pc::Machine& m, ListSession& s, const ListRows& rows, ListMode mode) {
+  ListCall c{m, s.style, s.Top, s.Left, rows.Count, s.Width, s.Height, rows};
+  c.first = s.First;
+  c.bar = s.BarRow;
   ChooseAttributes(c);
   const uint16_t savedShape = pc::GetCursorShape(m);
   pc::SetCursorShape(m, 0x20, 0x00);
-  DrawRows(c);
-  if (Count == Height) c.up = c.down = kBlank;
-  else PutDown(c, c.down);
-  PaintRow(c, c.bar, c.highlight);
-  bool escaped = false;
-  if (Key == 2) {
-    Key = 9;
-  } else {
-    for (;;) {
-      DrawRows(c);
-      if (HandleKey(c, pc::BiosReadKey(m), Key, escaped)) break;
-    }
-  }
-  Item = escaped ? 0 : c.first + c.bar;
-  BarPos = static_cast<int16_t>((Top - 1 + c.bar) * 160 + 2 * Left - 1);
+  DrawList(c);
+  const ListAnswer a = Browse(c, mode);
+  s.First = c.first;
+  s.BarRow = a.BarRow;
   pc::SetCursorShape(m, static_cast<uint8_t>(savedShape >> 8), static_cast<uint8_t>(savedShape));
-}
-
-int FirstBarOffset(int16_t Top, int16_t Left) { return (Top - 1) * 160 + 2 * Left - 1; }
-
-void RunList(pc::Machine& m, ListSession& s, std::span<const std::string> items, int16_t mode) {
-  int16_t barPos = s.HighlightLine;
-  s.Key = mode;
-  ListBrowser(m, s.style, barPos, s.Key, s.Item, s.Top, s.Left, s.Count, s.Width, s.Height,
-              items);
-  s.HighlightLine = static_cast<int16_t>((barPos - FirstBarOffset(s.Top, s.Left)) / 160);
-}
-
-void KeepPlace(ListSession& s) {
-  if (s.Item > 0) s.Item -= s.HighlightLine;
+  return a;
 }
 
 }  // namespace survey

@@ -92,14 +92,13 @@ TEST(FileRows, SizesStandWholeAndSortAsNumbers) {
                         Rec("README", 10000000), Rec("README.TXT", 9999999),
                         Rec("HUGE.DAT", 123456789012345678LL)})
     ASSERT_TRUE(details::CollectFileRow(f, r));
-  EXPECT_EQ(f.rows[1].Text, "BIG.DAT      10,737,418,240   ");
-  EXPECT_EQ(f.rows[2].Text, "NINES.DAT    9,999,999,999    ");
-  EXPECT_EQ(f.rows[4].Text, "README.TXT     9,999,999      ");
-  EXPECT_EQ(f.rows[5].Text, "HUGE.DAT     117,737,568,867M ");  // past 17 digits: units
+  EXPECT_EQ(details::FileRowText(f.rows[1]), "BIG.DAT      10,737,418,240   ");
+  EXPECT_EQ(details::FileRowText(f.rows[2]), "NINES.DAT    9,999,999,999    ");
+  EXPECT_EQ(details::FileRowText(f.rows[4]), "README.TXT     9,999,999      ");
+  EXPECT_EQ(details::FileRowText(f.rows[5]), "HUGE.DAT     117,737,568,867M ");  // past 17 digits: units
   auto names = [&f] {
-    details::BuildFileListRows(f);
     std::vector<std::string> out;
-    for (int i = 0; i < f.FileRowCount; ++i) out.push_back(details::RowName(f.FileListRows[i]));
+    for (int i = 1; i <= f.FileRowCount; ++i) out.push_back(f.rows[i].Name);
     return out;
   };
   details::SortFileTable(f, details::SortBy::Size);
@@ -140,7 +139,7 @@ TEST(SubtreeBytes, SumsTheRowsOfTheRealSubtreeUpToTheTablesEnd) {
   for (const auto& r : rows) {
     ++t.Count;
     t.rows[t.Count].Level = r.level;
-    survey::Slot(t.Parents, t.Count) = r.parent;
+    t.rows[t.Count].Parent = r.parent;
     t.rows[t.Count].Bytes = r.bytes;
   }
   const struct {

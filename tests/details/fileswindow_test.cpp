@@ -82,6 +82,16 @@ TEST(DeleteDialog, YesDeletesTheFileAndTheExtensionWindowComesBackWithFreshCount
                       "again to refresh\n");
 }
 
+// After a sort by size the file deleted is the one under the bar (KEEP,
+// second largest), not the one its row held in name order (LINK).
+TEST(DeleteDialog, AfterASortDeletesTheFileUnderTheBar) {
+  DeleteTree d;
+  const auto r = Survey(d.t, std::string(kToTxtFiles) + "F5 End Up Del Y Esc Esc");
+  EXPECT_FALSE(Exists(d.dir + "/KEEP.TXT")) << r.errors;
+  for (const char* kept : {"GONE.TXT", "LINK.TXT", "RO.TXT"})
+    EXPECT_TRUE(Exists(d.dir + "/" + kept)) << kept;
+}
+
 TEST(DeleteDialog, RefusalsAndNoLeaveTheFileAndCloseTheWindowOnly) {
   struct Case {
     const char* what;
@@ -168,7 +178,7 @@ TEST(FilesWindow, WithNoRowSaysSoAndGoesBackToTheExtensionWindow) {
     survey::DecodeColourRecord(survey::ReadOwnColourRecord(), p.colours);
     p.dirs.Count = 1;
     p.dirs.rows[1].TreeText = " \\ (ROOT)";
-    p.dirs.Names[1] = "C:";
+    p.dirs.rows[1].Name = "C:";
     survey::BuildMapRows(p);
     survey::DrawMainScreen(p);
     VanishingFiles lister;

@@ -17,11 +17,22 @@ using testing_support::MatchesGolden;
 using testing_support::SnapAttr;
 using testing_support::TempDir;
 
-// A name list entry: the name padded to 12, then the directory number.
-std::string Entry(const std::string& name, int dir) {
-  std::string e = name;
-  e.resize(12, ' ');
-  return e + std::to_string(dir);
+// A name list entry: a file of the DOS name in the directory numbered dir,
+// compared by that name.
+survey::DupName Entry(const std::string& name, int dir) {
+  survey::DupNameList one;
+  survey::AddDupName(one, name, "", dir);
+  return one.entries[1];
+}
+
+// The entries of a list as texts: the name padded to 12, then the
+// directory number.
+std::vector<std::string> Texts(const survey::DupNameList& names) {
+  std::vector<std::string> texts;
+  for (int32_t i = 1; i <= names.Count; ++i)
+    texts.push_back(std::string(survey::DupShownName(names.entries[i])) +
+                    std::to_string(names.entries[i].Dir));
+  return texts;
 }
 
 survey::DupDirList Dirs(const std::vector<std::string>& paths) {
@@ -30,7 +41,7 @@ survey::DupDirList Dirs(const std::vector<std::string>& paths) {
   return dirs;
 }
 
-survey::DupNameList Names(const std::vector<std::string>& entries) {
+survey::DupNameList Names(const std::vector<survey::DupName>& entries) {
   survey::DupNameList names;
   for (const auto& e : entries) names.entries[++names.Count] = e;
   return names;
@@ -47,17 +58,16 @@ TEST(DupSort, WholeTextsByCode) {
   auto names = Names({Entry("README", 9), Entry("\x82T\x82.TXT", 1), Entry("README", 12),
                       Entry("A", 3), Entry("README.TXT", 2), Entry("README", 10)});
   reports::SortDupNames(names);
-  EXPECT_EQ(std::vector<std::string>(names.entries.begin() + 1, names.entries.begin() + 7),
-            (std::vector<std::string>{Entry("A", 3), Entry("README", 10), Entry("README", 12),
-                                      Entry("README", 9), Entry("README.TXT", 2),
-                                      Entry("\x82T\x82.TXT", 1)}));
+  EXPECT_EQ(Texts(names), (std::vector<std::string>{"A           3", "README      10",
+                                                    "README      12", "README      9",
+                                                    "README.TXT  2", "\x82T\x82.TXT     1"}));
 }
 
 TEST(DupRows, EqualNamesGiveOneRowPerDirectory) {
   const auto dirs = Dirs({"C:", "C:\\A", "C:\\E\\F", "C:\\A\\VERY_LONG\\PATH_NAME", "C:\\D"});
   const struct {
     const char* what;
-    std::vector<std::string> entries;
+    std::vector<survey::DupName> entries;
     std::vector<std::string> rows;
   } cases[] = {
       {"no duplicates", {Entry("A.TXT", 1), Entry("B.TXT", 1), Entry("C.TXT", 2)}, {}},
@@ -72,8 +82,8 @@ TEST(DupRows, EqualNamesGiveOneRowPerDirectory) {
        {"B.DAT        C:\\A", "B.DAT        C:\\E\\F", "Z.DAT        C:", "Z.DAT        C:\\D"}},
       {"a long path is cut at 30", {Entry("X", 4), Entry("X", 2)},
        {"X            C:\\A", "X            C:\\A\\VERY_LONG\\PA"}},
-      {"an unreadable or unknown directory number gives no row",
-       {Entry("Y", 2), "Y           ", "Y           x1", Entry("Y", 7), Entry("Y", 3)},
+      {"a directory number outside the list gives no row",
+       {Entry("Y", 2), Entry("Y", 0), Entry("Y", -1), Entry("Y", 7), Entry("Y", 3)},
        {"Y            C:\\A", "Y            C:\\E\\F"}},
   };
   for (const auto& c : cases) {
@@ -145,7 +155,7 @@ TEST(DupRows, ALongListKeepsAtMost149Rows) {
   const auto dirs = Dirs(paths);
   // n entries of one name, each in its own directory, and maybe one more name.
   auto same = [&](int n, bool other) {
-    std::vector<std::string> entries;
+    std::vector<survey::DupName> entries;
     for (int i = 1; i <= n; ++i) entries.push_back(Entry("SAME.TXT", i));
     if (other) entries.push_back(Entry("ZZZ", 1));
     return Found(Names(entries), dirs);
@@ -333,8 +343,8 @@ TEST(DupWindow, SecondF3ShowsTheSameList) {
   ASSERT_FALSE(s.p.DupListSorted);
   reports::FindDuplicates(s.p);
   EXPECT_TRUE(s.p.DupListSorted);
-  const auto& e = s.p.dupNames.entries;
-  EXPECT_TRUE(std::is_sorted(e.begin() + 1, e.begin() + 1 + s.p.dupNames.Count));
+  const auto texts = Texts(s.p.dupNames);
+  EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end()));
 }
 
 // F5 writes CVSU.DUP (replacing one there) and closes the window; Enter and

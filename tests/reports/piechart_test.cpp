@@ -119,7 +119,7 @@ testing_support::HeadlessResult Chart(const Rows& rows, const std::string& keys,
     pc::GotoXY(m, 3, 4);
     pc::Write(m, "the map as it was");
     const pc::Screen before = m.screen;
-    reports::ShowPieChart(p);
+    reports::ShowPieChart(p.su, p.dirs);
     if (m.screen.bytes != before.bytes) pc::Exit(m, 7);
   });
 }
@@ -293,7 +293,7 @@ pc::Framebuffer ChartFrame(const Rows& rows, pc::GraphicsAdapter adapter) {
   survey::Program p(t.m());
   su::InitScreenUtil(p.su, t.m());
   Fill(p.dirs, rows);
-  reports::ShowPieChart(p);
+  reports::ShowPieChart(p.su, p.dirs);
   return t.backend->shown;
 }
 

@@ -67,6 +67,12 @@ struct Scanner {
   const survey::DirEntry& Row(int n) const { return p.dirs.rows[n]; }
 };
 
+// Name list entry n as its DOS name padded to 12 and its directory's number.
+std::string Entry(const survey::DupNameList& names, int n) {
+  const survey::DupName& e = names.entries[n];
+  return std::string(survey::DupShownName(e)) + std::to_string(e.Dir);
+}
+
 // Makes the directories of a tree, each given by its path below the root
 // ("A", "A\B"), in listing order.
 void Tree(FakeLister& fs, const std::vector<std::string>& paths) {
@@ -120,9 +126,9 @@ TEST(ScanTree, RowsAfterBothPasses) {
     for (size_t i = 0; i < c.texts.size(); ++i) {
       EXPECT_EQ(Glyphs(s.Row(static_cast<int>(i) + 2).TreeText), c.texts[i]) << "row " << i + 2;
       EXPECT_EQ(s.Row(static_cast<int>(i) + 2).Level, c.levels[i]) << "row " << i + 2;
-      EXPECT_EQ(s.p.dirs.Parents[i + 2], c.parents[i]) << "row " << i + 2;
+      EXPECT_EQ(s.p.dirs.rows[i + 2].Parent, c.parents[i]) << "row " << i + 2;
     }
-    EXPECT_EQ(s.p.dirs.Parents[1], 0);
+    EXPECT_EQ(s.p.dirs.rows[1].Parent, 0);
   }
 }
 
@@ -134,9 +140,9 @@ TEST(ScanTree, RowsAndPathsBeforeThePasses) {
   Scanner s;
   s.Scan(fs, 0, false);
   EXPECT_EQ(Glyphs(s.Row(2).TreeText), "·├─X");
-  EXPECT_EQ(s.p.dirs.Paths[1], "");
+  EXPECT_EQ(s.p.dirs.rows[1].Path, "");
   EXPECT_EQ(survey::FullPath(s.p.dirs, 1), "C:");
-  EXPECT_EQ(s.p.dirs.Paths[2], "C:\\X");
+  EXPECT_EQ(s.p.dirs.rows[2].Path, "C:\\X");
   EXPECT_EQ(survey::FullPath(s.p.dirs, 2), "C:\\X");
   EXPECT_EQ(fs.asked, (std::vector<std::string>{"C:\\*.*", "C:\\X\\*.*"}));
 }
@@ -190,7 +196,7 @@ TEST(ScanEntries, AttributeBytes) {
     EXPECT_EQ(s.p.dirs.Count, c.descended ? 2 : 1);
     EXPECT_EQ(s.Row(1).FileCount, c.rootFiles);
     EXPECT_EQ(s.Row(1).Bytes, c.rootBytes);
-    const bool inList = s.p.dupNames.Count > 0 && s.p.dupNames.entries[1] == "ENTRY       1";
+    const bool inList = s.p.dupNames.Count > 0 && Entry(s.p.dupNames, 1) == "ENTRY       1";
     EXPECT_EQ(inList, c.recorded);
     if (c.descended) {
       EXPECT_EQ(Glyphs(s.Row(2).TreeText), c.text);
@@ -210,7 +216,7 @@ TEST(ScanEntries, DotEntriesAreNotCounted) {
   EXPECT_EQ(s.Row(2).FileCount, 1);
   EXPECT_EQ(s.Row(2).Bytes, 17);
   ASSERT_EQ(s.p.dupNames.Count, 1);
-  EXPECT_EQ(s.p.dupNames.entries[1], "A.TXT       1");
+  EXPECT_EQ(Entry(s.p.dupNames, 1), "A.TXT       1");
 }
 
 // Equal names in the root and a subdirectory differ only in their directory
@@ -227,9 +233,9 @@ TEST(ScanEntries, EqualNamesInTwoDirectories) {
   EXPECT_EQ(s.p.dupDirs.Paths[1], "C:\\SUB");
   EXPECT_EQ(s.p.dupDirs.Paths[2], "C:");
   ASSERT_EQ(s.p.dupNames.Count, 3);
-  EXPECT_EQ(s.p.dupNames.entries[1], "SAME.TXT    1");
-  EXPECT_EQ(s.p.dupNames.entries[2], "SAME.TXT    2");
-  EXPECT_EQ(s.p.dupNames.entries[3], "LONGNAME.EXT2");
+  EXPECT_EQ(Entry(s.p.dupNames, 1), "SAME.TXT    1");
+  EXPECT_EQ(Entry(s.p.dupNames, 2), "SAME.TXT    2");
+  EXPECT_EQ(Entry(s.p.dupNames, 3), "LONGNAME.EXT2");
 }
 
 // The 4,001st name is dropped silently, and later directories add no path;
@@ -242,7 +248,7 @@ TEST(ScanLimits, NameListFull) {
   Scanner s;
   s.Scan(fs);
   EXPECT_EQ(s.p.dupNames.Count, 4000);
-  EXPECT_EQ(s.p.dupNames.entries[4000], "F4000       1");
+  EXPECT_EQ(Entry(s.p.dupNames, 4000), "F4000       1");
   EXPECT_EQ(s.p.dupDirs.Count, 1);
   EXPECT_EQ(s.Row(1).FileCount, 4001);
   EXPECT_EQ(s.Row(1).Bytes, 4001);
@@ -264,7 +270,7 @@ TEST(ScanLimits, TableFull) {
   Scanner s;
   s.Scan(fs);
   ASSERT_EQ(s.p.dirs.Count, 200);
-  EXPECT_EQ(s.p.dirs.Paths[200], "C:\\D199");
+  EXPECT_EQ(s.p.dirs.rows[200].Path, "C:\\D199");
   EXPECT_EQ(s.Row(200).Bytes, 199);
   EXPECT_EQ(s.Row(200).FileCount, 1);
   EXPECT_EQ(s.Row(1).Bytes, 1000);
@@ -610,16 +616,16 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   ASSERT_NE(rowD, 0);
   ASSERT_NE(rowDx, 0);
   const survey::Program& p = h.s->p;
-  EXPECT_EQ(p.dirs.Paths[rowDx], d);
-  EXPECT_EQ(p.dirs.Paths[rowD], d);
+  EXPECT_EQ(p.dirs.rows[rowDx].Path, d);
+  EXPECT_EQ(p.dirs.rows[rowD].Path, d);
   EXPECT_EQ(h.s->Row(rowDx).Bytes, 2);
   ASSERT_EQ(p.dupDirs.Count, 2);
   EXPECT_EQ(p.dupDirs.Paths[1], d);
   EXPECT_EQ(p.dupDirs.Paths[2], d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[1]), d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[2]), d + "X");
-  EXPECT_EQ(p.dupNames.entries[1], "ONE.TXT     1");
-  EXPECT_EQ(p.dupNames.entries[2], "TWO.TXT     2");
+  EXPECT_EQ(Entry(p.dupNames, 1), "ONE.TXT     1");
+  EXPECT_EQ(Entry(p.dupNames, 2), "TWO.TXT     2");
   pc::SearchRec rec;
   std::vector<std::string> names;
   for (uint16_t err = h.s->t.m().dos.FindFirst(survey::FullPath(p.dirs, rowDx) + "\\*.*", 0x3F, rec);
@@ -654,7 +660,7 @@ int ScanChainAndCheck(const std::string& root, int depth) {
   for (int level = 0; level <= depth; ++level) {
     const survey::DirEntry& row = t.rows[level + 1];
     const int64_t size = ChainFileAt(level);
-    if (t.Parents[level + 1] != level) return fail(3, "parent of level", level);
+    if (t.rows[level + 1].Parent != level) return fail(3, "parent of level", level);
     if (row.Bytes != std::max<int64_t>(size, 0) || row.FileCount != (size >= 0 ? 1 : 0))
       return fail(4, "totals of level", level);
     files += size >= 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <regex>
 
@@ -30,18 +31,32 @@ using testing_support::TempDir;
 struct Call {
   std::string what;
   int row;
-  bool pending;
 };
 
 struct LoopRun {
   std::vector<Call> calls;
-  int16_t currentRow = -1, listKey = -1;
   uint8_t firstAttr = 0, thirdAttr = 0;  // map lines 1 and 3 after the run
 };
 
-// Runs the loop with commands that record their calls.  extensionPends:
-// the first extension call sets the pending flag, as a deletion does.
-LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionPends = false) {
+// The number of the map row under the bar ("ROWnn" on the highlighted line
+// of the map, whose other lines are light cyan on blue); 0 when none is.
+int HighlightedRow(pc::Machine& m) {
+  for (int line = 0; line < survey::kMapMaxLines; ++line) {
+    const int y = survey::kMapTop + line;
+    if (m.screen.Attr(survey::kMapLeft, y) == 0x1B) continue;
+    std::string text;
+    for (int x = survey::kMapLeft; x < survey::kMapLeft + survey::kMapWidth; ++x)
+      text += static_cast<char>(m.screen.Char(x, y));
+    const size_t at = text.find("ROW");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 3);
+  }
+  return 0;
+}
+
+// Runs the loop with commands that record their calls and the row they
+// were called on.  extensionReopens: the first extension call asks to be
+// opened again, as after a deletion.
+LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionReopens = false) {
   auto t = testing_support::MakeTestMachine(std::move(keys));
   survey::Program p(t.m());
   su::InitScreenUtil(p.su, t.m());
@@ -50,14 +65,14 @@ LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionPends = false) {
     char name[32];
     std::snprintf(name, sizeof name, "ROW%02d", i);
     p.dirs.rows[i].TreeText = name;
-    p.dirs.Names[i] = std::string("C:\\") + name;  // no parent: the name is the path
+    p.dirs.rows[i].Name = std::string("C:\\") + name;  // no parent: the name is the path
   }
   survey::BuildMapRows(p);
   survey::DrawMainScreen(p);
   LoopRun run;
   auto record = [&run](const char* what) {
     return [&run, what](survey::Program& q) {
-      run.calls.push_back({what, q.list.CurrentRow, q.PendingExtensionReturn});
+      run.calls.push_back({what, HighlightedRow(q.m)});
       pc::SetCursorPos(q.m, 1, 25);  // leaves the cursor on the hint line
     };
   };
@@ -68,12 +83,12 @@ LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionPends = false) {
   c.Summary = record("summary");
   int extensions = 0;
   c.Extension = [&](survey::Program& q, int row, const std::string& mask) {
-    run.calls.push_back({"ext " + mask, row, q.PendingExtensionReturn});
-    if (extensionPends && extensions++ == 0) q.PendingExtensionReturn = true;
+    EXPECT_EQ(HighlightedRow(q.m), row) << "the extension opens on the row under the bar";
+    run.calls.push_back({"ext " + mask, row});
+    return extensionReopens && extensions++ == 0 ? survey::ExtensionOutcome::Reopen
+                                                 : survey::ExtensionOutcome::Closed;
   };
   survey::MainLoop(p, c);
-  run.currentRow = p.list.CurrentRow;
-  run.listKey = p.list.ListKey;
   run.firstAttr = t.m().screen.Attr(20, 6);
   run.thirdAttr = t.m().screen.Attr(20, 8);
   EXPECT_EQ(t.backend->KeysLeft(), 0u);
@@ -111,20 +126,18 @@ TEST(MainLoop, DispatchesEachCommandWithTheHighlightedRow) {
       EXPECT_EQ(run.calls[i].what, c.calls[i].first);
       EXPECT_EQ(run.calls[i].row, c.calls[i].second);
     }
-    EXPECT_EQ(run.currentRow, 0);
-    EXPECT_EQ(run.listKey, 0);
   }
 }
 
-// A deletion sets the pending flag: the map is drawn again without a key and
-// the extension of the same directory opens with the flag cleared.
-TEST(MainLoop, PendingReturnReopensTheSameDirectoryWithoutAKey) {
+// An extension window that asks to be reopened (after a deletion): the map
+// is drawn again without a key and the same directory opens once more, and
+// only once.
+TEST(MainLoop, ReopenOpensTheSameDirectoryWithoutAKey) {
   const LoopRun run = RunLoop({Down, Down, Enter, Esc}, true);
   ASSERT_EQ(run.calls.size(), 2u);
   EXPECT_EQ(run.calls[0].what, "ext C:\\ROW03\\*.*");
   EXPECT_EQ(run.calls[1].what, "ext C:\\ROW03\\*.*");
   EXPECT_EQ(run.calls[1].row, 3);
-  EXPECT_FALSE(run.calls[1].pending);
 }
 
 // A command that leaves the cursor on the hint line does not change the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -20,8 +21,9 @@ constexpr int16_t kTop = 6, kLeft = 11, kWidth = 10, kHeight = 5;
 constexpr uint8_t kNormal = 0x1E;
 
 struct Outcome {
-  int16_t key = -1, barPos = -1;
+  int16_t key = -1, barRow = -1;  // as the call answers them
   int32_t item = -1;
+  survey::ListSession session;    // as the call leaves it
   int bar = -1;    // window row with the highlight
   int first = -1;  // item shown on the window's first row
   char up = '?', down = '?';
@@ -42,9 +44,16 @@ char Indicator(pc::Machine& m, int row) {
   return ch == 24 ? '^' : ch == 25 ? 'v' : static_cast<char>(ch);
 }
 
+// A session on the test window starting at item first with the bar on row bar.
+survey::ListSession Session(const survey::ListStyle& style, int16_t height, int32_t first,
+                            int16_t bar) {
+  return {style, kTop, kLeft, kWidth, height, first, bar};
+}
+
 // Clears the window in the list's colours, as the callers do, and runs one call.
-Outcome RunList(int count, int32_t item, int16_t bar, int16_t mode, std::vector<uint16_t> keys,
-            const survey::ListStyle& style = survey::kMapList, bool mono = false) {
+Outcome RunList(int count, int32_t item, int16_t bar, survey::ListMode mode,
+                std::vector<uint16_t> keys, const survey::ListStyle& style = survey::kMapList,
+                bool mono = false) {
   auto t = MakeTestMachine(std::move(keys), mono);
   pc::Machine& m = t.m();
   const uint8_t normal = mono ? 0x07 : kNormal;
@@ -53,11 +62,11 @@ Outcome RunList(int count, int32_t item, int16_t bar, int16_t mode, std::vector<
   const auto items = MakeItems(count);
   const int16_t height = static_cast<int16_t>(std::min<int>(kHeight, count));
   Outcome o;
-  o.key = mode;
-  o.item = item;
-  o.barPos = bar;
-  survey::ListBrowser(m, style, o.barPos, o.key, o.item, kTop, kLeft, count,
-                      kWidth, height, items);
+  o.session = Session(style, height, item, bar);
+  const survey::ListAnswer a = survey::RunList(m, o.session, survey::RowsOf(items), mode);
+  o.key = a.Key;
+  o.item = a.Item;
+  o.barRow = a.BarRow;
   for (int r = 0; r < height; ++r)
     if (m.screen.Attr(kLeft, kTop + r) != normal) o.bar = r;
   const char digits[] = {static_cast<char>(m.screen.Char(kLeft + 5, kTop)),
@@ -69,10 +78,13 @@ Outcome RunList(int count, int32_t item, int16_t bar, int16_t mode, std::vector<
   return o;
 }
 
+constexpr survey::ListMode B = survey::ListMode::Browse, D = survey::ListMode::DrawOnly;
+
 struct Case {
   const char* name;
   int count;
-  int16_t item, bar, mode;
+  int16_t item, bar;
+  survey::ListMode mode;
   std::vector<uint16_t> keys;
   int16_t wantKey, wantItem;
   int wantBar, wantFirst;
@@ -87,28 +99,28 @@ std::vector<uint16_t> Repeat(uint16_t k, int n, std::vector<uint16_t> tail) {
 
 TEST(ListBrowser, KeySequences) {
   const std::vector<Case> cases = {
-      {"esc", 30, 1, 0, 0, {Esc}, 0, 0, 0, 1, ' ', 'v'},
-      {"enter at start", 30, 1, 0, 0, {Enter}, 13, 1, 0, 1, ' ', 'v'},
-      {"down twice", 30, 1, 0, 0, {Down, Down, Enter}, 13, 3, 2, 1, ' ', 'v'},
-      {"third row of a list at item 10", 30, 10, 0, 0, {Down, Down, Enter}, 13, 12, 2, 10, ' ', 'v'},
-      {"F2 reports its scan code", 30, 1, 0, 0, {Down, F(2)}, 60, 2, 1, 1, ' ', 'v'},
-      {"left and right do not end", 30, 1, 0, 0, {Left, Right, Enter}, 13, 1, 0, 1, ' ', 'v'},
-      {"del has no character", 30, 1, 0, 0, {Del}, 0, 1, 0, 1, ' ', 'v'},
-      {"a letter", 30, 1, 0, 0, {ForChar('x')}, 'x', 1, 0, 1, ' ', 'v'},
-      {"scrolling shows the up arrow", 30, 1, 0, 0, Repeat(Down, 5, {Enter}), 13, 6, 4, 2, '^', 'v'},
-      {"back to item 1 blanks it", 30, 1, 0, 0, Repeat(Down, 5, Repeat(Up, 5, {Enter})), 13, 1, 0, 1, ' ', 'v'},
-      {"end", 30, 1, 0, 0, {End, Enter}, 13, 30, 4, 26, '^', ' '},
-      {"down on the last row of the last page", 30, 1, 0, 0, {End, Down, Enter}, 13, 30, 4, 26, '^', ' '},
-      {"pgdn near the end", 30, 21, 0, 0, {PgDn, Enter}, 13, 30, 4, 26, '^', ' '},
-      {"pgdn later still", 30, 23, 1, 0, {PgDn, Enter}, 13, 30, 4, 26, '^', ' '},
-      {"pgdn in the middle", 30, 1, 2, 0, {PgDn, Enter}, 13, 10, 4, 6, '^', 'v'},
-      {"pgup near the start", 30, 6, 3, 0, {PgUp, Enter}, 13, 1, 0, 1, ' ', 'v'},
-      {"home", 30, 20, 3, 0, {Home, Enter}, 13, 1, 0, 1, ' ', 'v'},
-      {"up on the first row of item 1", 30, 1, 0, 0, {Up, Enter}, 13, 1, 0, 1, ' ', 'v'},
-      {"last page at the start still shows only down", 30, 26, 0, 0, {Enter}, 13, 26, 0, 26, ' ', 'v'},
-      {"count equals height: no arrows", 5, 1, 0, 0, Repeat(Down, 5, {Up, Enter}), 13, 4, 3, 1, ' ', ' '},
-      {"count equals height: end and home", 5, 1, 0, 0, {End, Home, End, Enter}, 13, 5, 4, 1, ' ', ' '},
-      {"draw only reads no key", 30, 4, 2, 2, {}, 9, 6, 2, 4, ' ', 'v'},
+      {"esc", 30, 1, 0, B, {Esc}, 0, 0, 0, 1, ' ', 'v'},
+      {"enter at start", 30, 1, 0, B, {Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"down twice", 30, 1, 0, B, {Down, Down, Enter}, 13, 3, 2, 1, ' ', 'v'},
+      {"third row of a list at item 10", 30, 10, 0, B, {Down, Down, Enter}, 13, 12, 2, 10, ' ', 'v'},
+      {"F2 reports its scan code", 30, 1, 0, B, {Down, F(2)}, 60, 2, 1, 1, ' ', 'v'},
+      {"left and right do not end", 30, 1, 0, B, {Left, Right, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"del has no character", 30, 1, 0, B, {Del}, 0, 1, 0, 1, ' ', 'v'},
+      {"a letter", 30, 1, 0, B, {ForChar('x')}, 'x', 1, 0, 1, ' ', 'v'},
+      {"scrolling shows the up arrow", 30, 1, 0, B, Repeat(Down, 5, {Enter}), 13, 6, 4, 2, '^', 'v'},
+      {"back to item 1 blanks it", 30, 1, 0, B, Repeat(Down, 5, Repeat(Up, 5, {Enter})), 13, 1, 0, 1, ' ', 'v'},
+      {"end", 30, 1, 0, B, {End, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"down on the last row of the last page", 30, 1, 0, B, {End, Down, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"pgdn near the end", 30, 21, 0, B, {PgDn, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"pgdn later still", 30, 23, 1, B, {PgDn, Enter}, 13, 30, 4, 26, '^', ' '},
+      {"pgdn in the middle", 30, 1, 2, B, {PgDn, Enter}, 13, 10, 4, 6, '^', 'v'},
+      {"pgup near the start", 30, 6, 3, B, {PgUp, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"home", 30, 20, 3, B, {Home, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"up on the first row of item 1", 30, 1, 0, B, {Up, Enter}, 13, 1, 0, 1, ' ', 'v'},
+      {"last page at the start still shows only down", 30, 26, 0, B, {Enter}, 13, 26, 0, 26, ' ', 'v'},
+      {"count equals height: no arrows", 5, 1, 0, B, Repeat(Down, 5, {Up, Enter}), 13, 4, 3, 1, ' ', ' '},
+      {"count equals height: end and home", 5, 1, 0, B, {End, Home, End, Enter}, 13, 5, 4, 1, ' ', ' '},
+      {"draw only reads no key", 30, 4, 2, D, {}, 9, 6, 2, 4, ' ', 'v'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +128,10 @@ TEST(ListBrowser, KeySequences) {
     EXPECT_EQ(o.key, c.wantKey);
     EXPECT_EQ(o.item, c.wantItem);
     EXPECT_EQ(o.bar, c.wantBar);
-    EXPECT_EQ(o.barPos, (kTop - 1 + c.wantBar) * 160 + 2 * kLeft - 1);
+    EXPECT_EQ(o.barRow, c.wantBar);
+    // The session comes back to the same rows, the bar on the same line.
+    EXPECT_EQ(o.session.First, c.wantFirst);
+    EXPECT_EQ(o.session.BarRow, c.wantBar);
     EXPECT_EQ(o.first, c.wantFirst);
     EXPECT_EQ(o.up, c.wantUp);
     EXPECT_EQ(o.down, c.wantDown);
@@ -126,7 +141,6 @@ TEST(ListBrowser, KeySequences) {
 // Lists past the 16-bit range: the items are numbered in their first six
 // characters so that the first row shown reads back.
 struct LongOutcome {
-  int16_t key = -1, barPos = -1;
   int32_t item = -1;
   int first = -1;
   char up = '?', down = '?';
@@ -145,11 +159,9 @@ LongOutcome RunLongList(int32_t count, int32_t item, int16_t bar, std::vector<ui
   auto t = MakeTestMachine(std::move(keys));
   pc::Machine& m = t.m();
   LongOutcome o;
-  o.key = 0;
-  o.item = item;
-  o.barPos = bar;
-  survey::ListBrowser(m, survey::kMapList, o.barPos, o.key, o.item, kTop, kLeft, count, kWidth,
-                      kHeight, std::span<const std::string>(items.data(), count));
+  survey::ListSession s = Session(survey::kMapList, kHeight, item, bar);
+  o.item = survey::RunList(m, s, survey::RowsOf(std::span<const std::string>(items.data(), count)))
+               .Item;
   std::string digits;
   for (int c = 0; c < 6; ++c) digits += static_cast<char>(m.screen.Char(kLeft + c, kTop));
   o.first = std::atoi(digits.c_str());
@@ -192,9 +204,9 @@ TEST(ListBrowser, LongListsKeepTheirEdges) {
 }
 
 TEST(ListBrowser, FilesWindowReportsScanCodes) {
-  EXPECT_EQ(RunList(30, 1, 0, 0, {Del}, survey::kFilesList).key, 83);
-  EXPECT_EQ(RunList(30, 1, 0, 0, {ForChar('y')}, survey::kFilesList).key, 0x15);
-  EXPECT_EQ(RunList(30, 1, 0, 0, {F(5)}, survey::kFilesList).key, 63);
+  EXPECT_EQ(RunList(30, 1, 0, B, {Del}, survey::kFilesList).key, 83);
+  EXPECT_EQ(RunList(30, 1, 0, B, {ForChar('y')}, survey::kFilesList).key, 0x15);
+  EXPECT_EQ(RunList(30, 1, 0, B, {F(5)}, survey::kFilesList).key, 63);
 }
 
 TEST(ListBrowser, BarColoursAndCursor) {
@@ -204,9 +216,8 @@ TEST(ListBrowser, BarColoursAndCursor) {
     for (int col = 1; col <= 80; ++col) m.screen.Attr(col, row) = kNormal;
   pc::SetCursorShape(m, 6, 7);
   const auto items = MakeItems(30);
-  int16_t bar = 0, key = 0;
-  int32_t item = 1;
-  survey::ListBrowser(m, survey::kMapList, bar, key, item, kTop, kLeft, 30, kWidth, kHeight, items);
+  survey::ListSession s = Session(survey::kMapList, kHeight, 1, 0);
+  survey::RunList(m, s, survey::RowsOf(items));
   EXPECT_EQ(m.screen.Attr(kLeft, kTop), kNormal);            // old row back to normal
   EXPECT_EQ(m.screen.Attr(kLeft + 9, kTop + 1), 0x69);       // 1E swapped, bright, no blink
   EXPECT_EQ(m.screen.Attr(kLeft + 10, kTop + 1), kNormal);   // only Width cells
@@ -215,14 +226,33 @@ TEST(ListBrowser, BarColoursAndCursor) {
 }
 
 TEST(ListBrowser, MonochromeBarIsInverse) {
-  const Outcome o = RunList(30, 1, 0, 0, {Down, Enter}, survey::kMapList, true);
+  const Outcome o = RunList(30, 1, 0, B, {Down, Enter}, survey::kMapList, true);
   EXPECT_EQ(o.bar, 1);
   auto t = MakeTestMachine({Enter}, true);
   const auto items = MakeItems(30);
-  int16_t bar = 0, key = 0;
-  int32_t item = 1;
-  survey::ListBrowser(t.m(), survey::kMapList, bar, key, item, kTop, kLeft, 30, kWidth, kHeight, items);
+  survey::ListSession s = Session(survey::kMapList, kHeight, 1, 0);
+  survey::RunList(t.m(), s, survey::RowsOf(items));
   EXPECT_EQ(t.m().screen.Attr(kLeft, kTop), 0x70);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows made on demand are asked for only while they are on the screen.
+TEST(ListBrowser, RowsAreMadeOnlyForTheWindow) {
+  auto t = MakeTestMachine({PgDn, Enter});
+  std::vector<int32_t> asked;
+  const survey::ListRows rows{1000000, [&asked](int32_t item) {
+                                asked.push_back(item);
+                                return "ROW " + std::to_string(item);
+                              }};
+  survey::ListSession s = Session(survey::kMapList, kHeight, 1, 0);
+  EXPECT_EQ(survey::RunList(t.m(), s, rows).Item, 10);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(*std::min_element(asked.begin(), asked.end()), 1);
+  EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), 10);
+  EXPECT_EQ(t.m().screen.Char(kLeft + 4, kTop + 4), '1');  // "ROW 10" on the last line
 }
 
 }  // namespace
