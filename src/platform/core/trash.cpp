@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "platform/core/dos_drive.h"
@@ -21,12 +22,31 @@ namespace {
 constexpr char kInfoSuffix[] = ".trashinfo";
 constexpr int kNameTries = 10000;
 
+// A directory descriptor of the trash's own, closed when it goes.
+class DirFd {
+ public:
+  DirFd() = default;
+  explicit DirFd(int fd) : fd_(fd) {}
+  DirFd(DirFd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  DirFd& operator=(DirFd&& o) noexcept {
+    std::swap(fd_, o.fd_);
+    return *this;
+  }
+  ~DirFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 // A trash directory's two halves, open, and its host path.  In a top
 // directory's trash the info files name the original place relative to
 // that directory (with its "/" in top), so that a disk mounted elsewhere
 // later still knows where its files go back to.
 struct TrashDirs {
-  Fd files, info;
+  DirFd files, info;
   std::string path, top;
 };
 
@@ -38,12 +58,12 @@ std::string JoinedPath(const std::vector<std::string>& comps, size_t count) {
 
 // Opens the directory name in dir, never through a link; with make, one
 // that is missing is made with mode 0700 first.
-Fd OpenDir(int dir, const std::string& name, bool make) {
+DirFd OpenDir(int dir, const std::string& name, bool make) {
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  Fd fd(openat(dir, name.c_str(), flags));
+  DirFd fd(openat(dir, name.c_str(), flags));
   if (fd.Get() < 0 && errno == ENOENT && make) {
-    if (mkdirat(dir, name.c_str(), 0700) != 0 && errno != EEXIST) return Fd();
-    fd = Fd(openat(dir, name.c_str(), flags));
+    if (mkdirat(dir, name.c_str(), 0700) != 0 && errno != EEXIST) return DirFd();
+    fd = DirFd(openat(dir, name.c_str(), flags));
   }
   return fd;
 }
@@ -60,8 +80,8 @@ bool Usable(int fd, const HostId& file) {
 // Opens an absolute path from "/" one component at a time, never through a
 // link.  A missing component is made (mode 0700) only where its parent
 // lies in file's mount, so no directory is made where no trash could be.
-Fd OpenCheckedPath(const std::vector<std::string>& comps, const HostId& file) {
-  Fd fd(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+DirFd OpenCheckedPath(const std::vector<std::string>& comps, const HostId& file) {
+  DirFd fd(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const std::string& c : comps) {
     if (fd.Get() < 0) break;
     HostId id;
@@ -73,9 +93,9 @@ Fd OpenCheckedPath(const std::vector<std::string>& comps, const HostId& file) {
 
 // Takes the trash directory open at trash when it and its files/ and info/
 // (made when missing) are all usable for file.
-bool TakeHalves(Fd trash, const std::string& path, const HostId& file, TrashDirs& out) {
+bool TakeHalves(DirFd trash, const std::string& path, const HostId& file, TrashDirs& out) {
   if (!Usable(trash.Get(), file)) return false;
-  Fd files = OpenDir(trash.Get(), "files", true), info = OpenDir(trash.Get(), "info", true);
+  DirFd files = OpenDir(trash.Get(), "files", true), info = OpenDir(trash.Get(), "info", true);
   if (!Usable(files.Get(), file) || !Usable(info.Get(), file)) return false;
   out.files = std::move(files);
   out.info = std::move(info);
@@ -93,10 +113,11 @@ bool HomeTrash(const std::string& dataHome, const HostId& file, TrashDirs& out) 
 
 // The top directory of file's mount: the first directory in that mount on
 // the way down to the file's own directory dirPath.
-bool OpenMountTop(const std::string& dirPath, const HostId& file, Fd& top, std::string& topPath) {
+bool OpenMountTop(const std::string& dirPath, const HostId& file, DirFd& top,
+                  std::string& topPath) {
   std::vector<std::string> comps;
   if (!HostComponents(dirPath, comps)) return false;
-  Fd fd(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DirFd fd(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (size_t i = 0; fd.Get() >= 0; ++i) {
     HostId id;
     if (!IdOf(fd.Get(), "", id)) return false;
@@ -114,13 +135,13 @@ bool OpenMountTop(const std::string& dirPath, const HostId& file, Fd& top, std::
 // The top directory's trash: .Trash/UID when .Trash is a real directory
 // with the sticky bit (else it is passed over), otherwise .Trash-UID.
 bool TopTrash(const std::string& dirPath, const HostId& file, TrashDirs& out) {
-  Fd top;
+  DirFd top;
   std::string topPath;
   if (!OpenMountTop(dirPath, file, top, topPath)) return false;
   if (topPath == "/") topPath.clear();
   if (!topPath.empty()) out.top = topPath + "/";
   const std::string uid = std::to_string(geteuid());
-  Fd shared = OpenDir(top.Get(), ".Trash", false);
+  DirFd shared = OpenDir(top.Get(), ".Trash", false);
   struct stat st;
   if (shared.Get() >= 0 && fstat(shared.Get(), &st) == 0 && (st.st_mode & S_ISVTX) != 0 &&
       TakeHalves(OpenDir(shared.Get(), uid, true), topPath + "/.Trash/" + uid, file, out))
