@@ -1,7 +1,8 @@
 // The desktop trash (freedesktop.org Trash 1.0): where a file of a given
-// file system goes instead of being deleted, and the move itself.  The
-// trash directories are the one place outside a drive's root that the
-// program writes; each is reached through checked directory descriptors.
+// file system goes instead of being deleted, and the move itself.  Beside
+// the deletion journal, the trash directories are the only place outside a
+// drive's root that the program writes; each is reached through checked
+// directory descriptors.
 #pragma once
 
 #include <cstdint>
