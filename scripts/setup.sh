@@ -18,6 +18,9 @@ PACKAGES+=(mandoc)
 # The test in a real terminal emulator: xterm on a virtual X display, keys
 # typed with xdotool, screenshots with xwd; xterm's default bitmap font.
 PACKAGES+=(xvfb xfonts-base xterm xdotool x11-apps)
+# The tests of the move to the trash: another program lists what is in the
+# trash and brings it back.
+PACKAGES+=(trash-cli)
 # `setup.sh deb`: also the tools of `make deb` (the Debian package), which
 # make run and make test never need.
 if [ "${1:-}" = deb ]; then

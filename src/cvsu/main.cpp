@@ -7,6 +7,7 @@
 
 #include "cvsu/scanfiles.h"
 #include "details/windows.h"
+#include "platform/core/environment.h"
 #include "platform/term/start.h"
 #include "reports/duplicates.h"
 #include "reports/help.h"
@@ -24,8 +25,11 @@ int main(int argc, char** argv) {
   if (line.help) pc::PrintInfo(info, info.usage);
   if (line.version) pc::PrintInfo(info, info.versionLine);
   cvsu::AnchorFiles(line);
-  // A directory becomes the current one before the machine makes it C:.
   std::string error = line.settingError;
+  pc::DeletionSettings deletion;
+  if (error.empty()) pc::DeletionFromEnvironment(deletion, error);
+  deletion.toTrash = deletion.toTrash || line.trash;  // --trash wins over CVSU_DELETE
+  // A directory becomes the current one before the machine makes it C:.
   if (error.empty() && !line.target.empty() && !survey::IsDriveArgument(line.target))
     survey::EnterDirectoryArgument(line.target, error);
   if (!error.empty()) {
@@ -41,6 +45,7 @@ int main(int argc, char** argv) {
   }
   auto m = pc::StartMachine();
   m->account.SetQuiet(line.quiet);
+  m->config.deletion = deletion;
   auto commands = survey::DefaultCommands();
   commands.Help = [](survey::Program& p) {
     reports::HelpScreen(p.su, {p.colours, p.MonochromeScreen});

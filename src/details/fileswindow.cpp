@@ -1,7 +1,9 @@
 // The files window: the files of one extension sorted by name or size,
-// Del to delete the highlighted one after Y/N, Enter to view it.
+// Del to delete the highlighted one (or move it to the trash) after Y/N,
+// Enter to view it.
 #include <algorithm>
 
+#include "details/deletion.h"
 #include "details/windows.h"
 #include "survey/account.h"
 #include "survey/startup.h"
@@ -77,44 +79,41 @@ int64_t ListedSize(survey::Program& p, const std::string& path) {
   return p.m.dos.FindFirst(path, pc::attr::Any, rec) == pc::doserr::Ok ? rec.size : 0;
 }
 
-// The account's line for the deletion: the host path and size taken before
-// the file went, or the reason it stayed; after the first deletion the
-// account closes with the note that the map's figures are the first scan's.
-void AccountFor(survey::Program& p, const std::string& shown, int64_t size, uint16_t result) {
-  if (result != pc::doserr::Ok) {
-    survey::Tell(p, "not deleted " + shown + ": " + DosErrorText(result));
-    return;
-  }
-  survey::Tell(p, "deleted " + shown + " (" + su::LongToGroupedText(size) +
-                      (size == 1 ? " byte)" : " bytes)"));
-  p.m.account.SetClosing(
-      "cvsu: the map and CUM. SIZE still show the first scan's figures; run cvsu again to refresh");
-}
-
-// Deletes the file and tells how that went on the dialog's third line;
-// true when it is gone.
-bool DeleteAndTell(Details& d, const std::string& path) {
-  survey::Program& p = d.p;
-  const std::string shown = survey::ShownHostPath(p, path);
-  const int64_t size = ListedSize(p, path);
-  const uint16_t r = p.m.dos.Delete(path);
-  AccountFor(p, shown, size, r);
-  if (r == pc::doserr::Ok) {
-    pc::Write(p.m, ShortenedPath(path, kDialogWidth - 8) + " Deleted");
-    su::Tone(p.su, kDeletedHz, kDeletedMs);
-  } else if (r == pc::doserr::AccessDenied) {
-    su::Tone(p.su, kFailedHz, kFailedMs);
-    const std::string_view tail = " is read only - DELETE FAILED!";
+// Tells on the dialog why the file stayed.
+void TellFailure(survey::Program& p, const std::string& path, uint16_t r) {
+  su::Tone(p.su, kFailedHz, kFailedMs);
+  if (r == pc::doserr::AccessDenied || r == pc::doserr::NotSameDevice) {
+    const std::string_view tail = r == pc::doserr::AccessDenied
+                                      ? " is read only - DELETE FAILED!"
+                                      : " has no trash on its disk - NOT MOVED";
     ShowFailure(p, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
     PromptOverMessage(p, "Hit enter to continue...              ");
   } else {
-    su::Tone(p.su, kFailedHz, kFailedMs);
     const std::string head = "Unable to delete ", tail = " error code " + su::IntToGroupedText(r);
     ShowFailure(p, head + ShortenedPath(path, kDialogWidth - head.size() - tail.size()) + tail);
     PromptOverMessage(p, std::string(20, ' '));
   }
+}
+
+// Deletes the file, or moves it to the trash, and tells how that went on
+// the dialog's third line; true when it is gone.
+bool DeleteAndTell(Details& d, const std::string& path) {
+  survey::Program& p = d.p;
+  const std::string shown = survey::ShownHostPath(p, path);
+  const int64_t size = ListedSize(p, path);
+  const pc::Removal r = pc::RemoveFile(p.m, path, size);
+  if (JournalStopped(p, shown, r)) return false;
+  AccountForRemoval(p, shown, size, r);
+  if (r.result == pc::doserr::Ok) {
+    const std::string_view tail = r.trashed ? " Moved to trash" : " Deleted";
+    pc::Write(p.m, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
+    su::Tone(p.su, kDeletedHz, kDeletedMs);
+    TellUnrecorded(p, shown, r);
+  } else {
+    TellFailure(p, path, r.result);
+  }
   pc::Delay(p.m, kMessagePause);
-  return r == pc::doserr::Ok;
+  return r.result == pc::doserr::Ok;
 }
 
 // What the window does after a key: stays open (after a sort), views the
@@ -179,7 +178,8 @@ bool DeleteDialog(Details& d, const std::string& path) {
   if (!p.MonochromeScreen) pc::TextBackground(p.m, kDialogBg);
   su::DrawSingleBox(p.su, 15, 2, 65, 6);
   ClearArea(p, 16, 3, 64, 5);
-  const std::string_view about = "About to delete ";
+  const std::string_view about =
+      p.m.config.deletion.toTrash ? "About to move to trash " : "About to delete ";
   pc::GotoXY(p.m, 16, 3);
   pc::WriteLn(p.m, std::string(about) + ShortenedPath(path, kDialogWidth - about.size()));
   pc::GotoXY(p.m, 16, 4);

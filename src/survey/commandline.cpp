@@ -20,6 +20,7 @@ bool TakeOption(std::string_view arg, CommandLine& line) {
   else if (arg == "--version" || arg == "-V") line.version = true;
   else if (arg == "--all" || arg == "-a") line.all = true;
   else if (arg == "--report") line.report = true;
+  else if (arg == "--trash") line.trash = true;
   else return false;
   return true;
 }

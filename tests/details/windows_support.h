@@ -21,6 +21,8 @@ struct RunOptions {
   std::string hostPath = "/usr/bin:/bin";
   std::string drives;
   std::function<void()> afterScan;  // runs between the scan and the main loop
+  pc::DeletionSettings deletion;
+  std::function<void(uint16_t)> beforeKey;  // see HeadlessOptions
 };
 
 // Start-up, main loop and end, with the keys given (the first Enter ends
@@ -32,6 +34,8 @@ inline testing_support::HeadlessResult Survey(const testing_support::TempDir& tr
   options.mono = o.mono;
   options.hostPath = o.hostPath;
   options.drives = o.drives;
+  options.deletion = o.deletion;
+  options.beforeKey = o.beforeKey;
   return testing_support::RunHeadless(keys, options, [&o](pc::Machine& m) {
     su::ScreenUtil shared;
     su::InitScreenUtil(shared, m);

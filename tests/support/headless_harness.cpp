@@ -84,6 +84,44 @@ std::string TempName(const char* what) {
   return std::string(buf) + what;
 }
 
+// A backend that runs a hook with each key just before handing it on.
+class HookedBackend : public pc::Backend {
+ public:
+  HookedBackend(std::unique_ptr<pc::Backend> inner, std::function<void(uint16_t)> hook)
+      : inner_(std::move(inner)), hook_(std::move(hook)) {}
+  void Present(const pc::Screen& s, const pc::Cursor& c, bool mono) override {
+    inner_->Present(s, c, mono);
+  }
+  bool WaitKey(const pc::Screen& s, const pc::Cursor& c, bool mono, uint16_t& word) override {
+    if (!inner_->WaitKey(s, c, mono, word)) return false;
+    hook_(word);
+    return true;
+  }
+  bool PollKey(uint16_t& word) override { return inner_->PollKey(word); }
+  void Bell() override { inner_->Bell(); }
+  void Sleep(int ms) override { inner_->Sleep(ms); }
+  void Suspend() override { inner_->Suspend(); }
+  void Resume() override { inner_->Resume(); }
+  void Shutdown(const pc::Screen& s, bool mono) override { inner_->Shutdown(s, mono); }
+  pc::GraphicsAdapter Graphics() const override { return inner_->Graphics(); }
+  void ShowFrame(const pc::Framebuffer* f) override { inner_->ShowFrame(f); }
+  void ErrorMessage(std::string_view text) override { inner_->ErrorMessage(text); }
+  const char* EndOfInputMessage() const override { return inner_->EndOfInputMessage(); }
+
+ private:
+  std::unique_ptr<pc::Backend> inner_;
+  std::function<void(uint16_t)> hook_;
+};
+
+// The programs the tests run, headless, in tmux or in a terminal emulator,
+// keep their trash and their deletion journal in the build tree, never in
+// the home of whoever runs the tests: set before any test starts one.
+const bool kHomesInBuildTree = [] {
+  setenv("XDG_DATA_HOME", CVSU_BINARY_DIR "/test-home/data", 1);
+  setenv("XDG_STATE_HOME", CVSU_BINARY_DIR "/test-home/state", 1);
+  return true;
+}();
+
 }  // namespace
 
 HeadlessResult RunHeadless(const std::string& keys, const HeadlessOptions& options,
@@ -106,9 +144,11 @@ HeadlessResult RunHeadless(const std::string& keys, const HeadlessOptions& optio
     config.hostPath = options.hostPath;
     config.mono = options.mono;
     config.fixedClock = pc::ParseClock(options.clock);
-    auto backend = pc::MakeHeadlessBackend(std::move(steps), snapPath,
-                                           options.mono ? pc::GraphicsAdapter::None
-                                                        : options.adapter);
+    config.deletion = options.deletion;
+    std::unique_ptr<pc::Backend> backend = pc::MakeHeadlessBackend(
+        std::move(steps), snapPath, options.mono ? pc::GraphicsAdapter::None : options.adapter);
+    if (options.beforeKey)
+      backend = std::make_unique<HookedBackend>(std::move(backend), options.beforeKey);
     auto* m = new pc::Machine(config, std::move(backend));
     body(*m);
     pc::Exit(*m, 0);
@@ -133,6 +173,9 @@ HeadlessResult RunProgram(const std::string& program, const std::vector<std::str
     if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<std::string> envs = {"PATH=/usr/bin:/bin", "HOME=/tmp", "TERM=dumb",
                                      "CVSU_SNAP=" + snapPath, "CVSU_CLOCK=1991-05-23 21:05"};
+    for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+      if (const char* value = std::getenv(name)) envs.push_back(std::string(name) + "=" + value);
+    }
     for (const auto& [k, v] : env) {
       std::erase_if(envs, [&](const std::string& e) { return e.rfind(k + "=", 0) == 0; });
       envs.push_back(k + "=" + v);

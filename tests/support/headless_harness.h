@@ -21,6 +21,9 @@ struct HeadlessOptions {
   bool mono = false;
   pc::GraphicsAdapter adapter = pc::GraphicsAdapter::Vga;  // on a colour screen
   std::string clock = "1991-05-23 21:05";
+  pc::DeletionSettings deletion;  // deleted for good, no journal
+  // Runs with each key's BIOS word just before the program gets that key.
+  std::function<void(uint16_t)> beforeKey;
 };
 
 struct HeadlessResult {
@@ -37,7 +40,10 @@ HeadlessResult RunHeadless(const std::string& keys, const HeadlessOptions& optio
                            const std::function<void(pc::Machine&)>& body);
 
 // Runs a built program (e.g. "cvsu") headless in dir with the environment
-// given on top of a clean one.
+// given on top of a clean one; XDG_DATA_HOME and XDG_STATE_HOME come from
+// this process's environment unless env sets them (a test program points
+// them into the build tree as it starts, so no test writes into a real
+// home).
 HeadlessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                           const std::string& dir, const std::map<std::string, std::string>& env);
 

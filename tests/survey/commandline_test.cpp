@@ -63,7 +63,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutATerminal) {
   // The usage names the settings and the viewer.
   const std::string usage = RunBuilt("cvsu", "--help", "").out;
   for (const char* word : {"CVSU_DRIVES", "CVSU_ADAPTER", "NO_COLOR", "CVSU_QUIET", "show", "PATH",
-                           "F1", "Esc", "Del", "cvsucol", "directory"})
+                           "F1", "Esc", "Del", "cvsucol", "directory", "--trash", "CVSU_DELETE",
+                           "CVSU_JOURNAL"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
@@ -146,6 +147,10 @@ TEST(CommandLine, WrongArgumentsEndWithCodeTwo) {
       {{"--helpme"}, {}, "cvsu: unknown option --helpme\n", true},
       {{"-x", "A"}, {}, "cvsu: unknown option -x\n", true},
       {{}, {{"CVSU_QUIET", "yes"}}, "cvsu: CVSU_QUIET: unknown value yes (want 1)\n", false},
+      {{"--trash"}, {{"CVSU_DELETE", "bin"}},
+       "cvsu: CVSU_DELETE: unknown value bin (want delete or trash)\n", false},
+      {{}, {{"CVSU_JOURNAL", "1"}}, "cvsu: CVSU_JOURNAL: unknown value 1 (want on or off)\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -197,6 +202,8 @@ TEST(CommandLine, OptionsAndTheOneArgument) {
     EXPECT_FALSE(line.quiet);
   }
   EXPECT_TRUE(survey::ReadCommandLine({}, "1").quiet);
+  EXPECT_TRUE(survey::ReadCommandLine({"d", "--trash"}, nullptr).trash);
+  EXPECT_FALSE(survey::ReadCommandLine({"--all"}, nullptr).trash);
   for (const char* drive : {"a", "Z", "a:", "a:\\games", "c:anything"})
     EXPECT_TRUE(survey::IsDriveArgument(drive)) << drive;
   for (const char* other : {"", "ab", "xyz", "1", "1:", ".", "/a", "-"})

@@ -248,6 +248,11 @@ uint16_t DosFileSystem::Delete(std::string_view path) {
   return Guarded([&] { return impl_->Delete(path); });
 }
 
+uint16_t DosFileSystem::MoveToTrash(std::string_view path, const std::string& dataHome,
+                                    std::string& trashedAt) {
+  return Guarded([&] { return impl_->MoveToTrash(path, dataHome, trashedAt); });
+}
+
 uint16_t DosFileSystem::Open(std::string_view path, OpenMode mode, uint16_t& handle) {
   return Guarded([&] { return impl_->Open(path, mode, handle); });
 }

@@ -123,6 +123,13 @@ class DosFileSystem {
   // Delete a file: 2 missing, 3 missing path, 5 read-only file or directory.
   uint16_t Delete(std::string_view path);
 
+  // Moves a file into the desktop trash of its own file system instead of
+  // deleting it (see trash.h; dataHome holds the home trash): 2, 3 and 5 as
+  // Delete, 5 also for any entry but a regular file, 17 when the file's
+  // file system has no usable trash.  Nothing is moved unless it gives 0;
+  // trashedAt is then the file's host path in the trash.
+  uint16_t MoveToTrash(std::string_view path, const std::string& dataHome, std::string& trashedAt);
+
   // File handles.  Create truncates an existing file of that DOS name in place
   // or makes a new one with the host name spelled as given.
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);

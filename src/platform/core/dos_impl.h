@@ -58,6 +58,7 @@ class DosFileSystemImpl {
                           uint8_t attrMask, SearchRec& rec);
   uint16_t FindNext(SearchRec& rec);
   uint16_t Delete(std::string_view path);
+  uint16_t MoveToTrash(std::string_view path, const std::string& dataHome, std::string& trashedAt);
   uint16_t Open(std::string_view path, OpenMode mode, uint16_t& handle);
   uint16_t Create(std::string_view path, uint16_t& handle);
   uint16_t CreateNew(std::string_view path, uint16_t& handle);

@@ -17,6 +17,15 @@ const char* Env(const char* name) {
   return v ? v : "";
 }
 
+// An XDG base directory: the setting when it is an absolute path, else
+// below HOME (when that is one), else empty.
+std::string BaseDirectory(const char* setting, const char* belowHome) {
+  const std::string own = Env(setting), home = Env("HOME");
+  if (!own.empty() && own[0] == '/') return own;
+  if (!home.empty() && home[0] == '/') return home + belowHome;
+  return {};
+}
+
 }  // namespace
 
 bool CheckClockSetting(std::string& error) {
@@ -41,6 +50,24 @@ MachineConfig ConfigFromEnvironment(bool terminalHasColour) {
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) c.executable.assign(buf, static_cast<size_t>(n));
   return c;
+}
+
+bool DeletionFromEnvironment(DeletionSettings& out, std::string& error) {
+  const std::string mode = Env("CVSU_DELETE"), journal = Env("CVSU_JOURNAL");
+  if (mode != "" && mode != "delete" && mode != "trash") {
+    error = "CVSU_DELETE: unknown value " + ShownHostText(mode) + " (want delete or trash)";
+    return false;
+  }
+  if (journal != "" && journal != "on" && journal != "off") {
+    error = "CVSU_JOURNAL: unknown value " + ShownHostText(journal) + " (want on or off)";
+    return false;
+  }
+  out.toTrash = mode == "trash";
+  out.keepJournal = journal != "off";
+  out.dataHome = BaseDirectory("XDG_DATA_HOME", "/.local/share");
+  const std::string state = BaseDirectory("XDG_STATE_HOME", "/.local/state");
+  out.journal = state.empty() ? state : state + "/cvsu/deleted.log";
+  return true;
 }
 
 GraphicsAdapter GraphicsFromEnvironment(bool mono) {

@@ -23,6 +23,7 @@
 
 #include "platform/core/dos_impl.h"
 #include "platform/core/ending.h"
+#include "platform/core/trash.h"
 
 namespace pc {
 
@@ -350,6 +351,12 @@ int HostVolume::CreateFile(const DirAt& dir, const char* name, VolumeRef& out) {
 
 int HostVolume::Remove(const DirAt& dir, const char* name) {
   return unlinkat(FdOf(dir), name, 0) == 0 ? 0 : errno;
+}
+
+int HostVolume::MoveToTrash(const DirAt& dir, const char* name, const EntryInfo& info,
+                            const std::string& hostPath, const std::string& dataHome,
+                            std::string& trashedAt) {
+  return MoveIntoTrash({FdOf(dir), name, hostPath, info.dev, info.ino, dataHome}, trashedAt);
 }
 
 int HostVolume::Rename(const DirAt& fromDir, const char* from, const DirAt& toDir, const char* to,

@@ -55,6 +55,9 @@ class HostVolume final : public Volume {
   int Remove(const DirAt& dir, const char* name) override;
   int Rename(const DirAt& fromDir, const char* from, const DirAt& toDir, const char* to,
              bool replace) override;
+  int MoveToTrash(const DirAt& dir, const char* name, const EntryInfo& info,
+                  const std::string& hostPath, const std::string& dataHome,
+                  std::string& trashedAt) override;
   int MayRun(const DirAt& dir, const char* name, const EntryInfo& info) override;
   int Dup(const DirAt& dir, DirAt& out) override;
 

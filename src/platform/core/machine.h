@@ -16,6 +16,7 @@
 
 #include "platform/core/account.h"
 #include "platform/core/dos.h"
+#include "platform/core/trash.h"
 
 namespace pc {
 
@@ -114,6 +115,7 @@ struct MachineConfig {
   bool mono = false;          // monochrome adapter
   std::optional<DateTime> fixedClock;  // CVSU_CLOCK
   std::string executable;     // host path of the running program's file
+  DeletionSettings deletion;  // CVSU_DELETE, CVSU_JOURNAL and where they write
 };
 
 struct Machine {

@@ -111,6 +111,15 @@ class Volume {
                      const char* /*to*/, bool /*replace*/) {
     return EROFS;
   }
+  // Moves the regular file name of dir, the entry info tells of, into the
+  // desktop trash of its file system (see trash.h); hostPath is its host
+  // path, dataHome holds the home trash.  EXDEV when that file system has
+  // no usable trash.
+  virtual int MoveToTrash(const DirAt& /*dir*/, const char* /*name*/, const EntryInfo& /*info*/,
+                          const std::string& /*hostPath*/, const std::string& /*dataHome*/,
+                          std::string& /*trashedAt*/) {
+    return EROFS;
+  }
   // 0 when the entry (info from Stat) may be run as a program.
   virtual int MayRun(const DirAt& /*dir*/, const char* /*name*/, const EntryInfo& /*info*/) {
     return ENOENT;
