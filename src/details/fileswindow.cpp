@@ -14,6 +14,7 @@ namespace {
 constexpr int16_t kTop = 9, kLeft = 5, kMaxLines = 12;
 constexpr int kDialogBg = su::colour::Cyan;
 constexpr size_t kDialogWidth = 49;  // columns 16-64
+constexpr size_t kLongNameTail = 12;  // the end of a long name a cut keeps
 constexpr int kDeletedHz = 55, kDeletedMs = 500, kFailedHz = 111, kFailedMs = 111;
 constexpr int kMessagePause = 999;
 
@@ -91,26 +92,35 @@ void AccountFor(survey::Program& p, const std::string& shown, int64_t size, uint
       "cvsu: the map and CUM. SIZE still show the first scan's figures; run cvsu again to refresh");
 }
 
+// The file as the dialog names it in width: its long name when it has one
+// (its beginning, "~" and its end when it is longer), else its DOS path
+// shortened from the left.
+std::string DialogName(const std::string& path, const std::string& longName, size_t width) {
+  if (longName.empty()) return ShortenedPath(path, width);
+  return su::FittedWithTail(longName, width, kLongNameTail);
+}
+
 // Deletes the file and tells how that went on the dialog's third line;
 // true when it is gone.
-bool DeleteAndTell(Details& d, const std::string& path) {
+bool DeleteAndTell(Details& d, const std::string& path, const std::string& longName) {
   survey::Program& p = d.p;
   const std::string shown = survey::ShownHostPath(p, path);
   const int64_t size = ListedSize(p, path);
   const uint16_t r = p.m.dos.Delete(path);
   AccountFor(p, shown, size, r);
   if (r == pc::doserr::Ok) {
-    pc::Write(p.m, ShortenedPath(path, kDialogWidth - 8) + " Deleted");
+    pc::Write(p.m, DialogName(path, longName, kDialogWidth - 8) + " Deleted");
     su::Tone(p.su, kDeletedHz, kDeletedMs);
   } else if (r == pc::doserr::AccessDenied) {
     su::Tone(p.su, kFailedHz, kFailedMs);
     const std::string_view tail = " is read only - DELETE FAILED!";
-    ShowFailure(p, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
+    ShowFailure(p, DialogName(path, longName, kDialogWidth - tail.size()) + std::string(tail));
     PromptOverMessage(p, "Hit enter to continue...              ");
   } else {
     su::Tone(p.su, kFailedHz, kFailedMs);
     const std::string head = "Unable to delete ", tail = " error code " + su::IntToGroupedText(r);
-    ShowFailure(p, head + ShortenedPath(path, kDialogWidth - head.size() - tail.size()) + tail);
+    ShowFailure(p, head + DialogName(path, longName, kDialogWidth - head.size() - tail.size()) +
+                       tail);
     PromptOverMessage(p, std::string(20, ' '));
   }
   pc::Delay(p.m, kMessagePause);
@@ -132,7 +142,10 @@ Step ActOnKey(Details& d, survey::ListSession& s, const survey::ListAnswer& a, i
     ClearList(d.p, lines);
     return Step::Stay;
   }
-  if (a.Key == k::Del) return DeleteDialog(d, PathOfRow(d, a.Item)) ? Step::Deleted : Step::Close;
+  if (a.Key == k::Del) {
+    const FileEntry& entry = d.tables.files.rows[a.Item];
+    return DeleteDialog(d, PathOfRow(d, a.Item), &entry) ? Step::Deleted : Step::Close;
+  }
   return a.Key == k::Enter ? Step::View : Step::Close;
 }
 
@@ -146,7 +159,7 @@ FilesOutcome BrowseFiles(Details& d) {
   DrawFilesWindow(p, lines);
   survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines};
   const survey::ListRows rows{f.FileRowCount,
-                              [&f](int32_t item) { return FileRowText(f.rows[item]); }};
+                              [&f](int32_t item) { return FileRowText(f, f.rows[item]); }};
   Step step = Step::Stay;
   survey::ListAnswer a;
   while (step == Step::Stay) {
@@ -173,20 +186,27 @@ FilesOutcome FilesWindow(Details& d) {
   return BrowseFiles(d);
 }
 
-bool DeleteDialog(Details& d, const std::string& path) {
+bool DeleteDialog(Details& d, const std::string& path, const FileEntry* entry) {
   survey::Program& p = d.p;
   const su::SavedScreen saved(p.su);
+  const bool named = p.LongNames && entry != nullptr && entry->LongLength != 0;
+  const std::string longName = named ? ShownFileName(d.tables.files, *entry) : std::string();
   if (!p.MonochromeScreen) pc::TextBackground(p.m, kDialogBg);
   su::DrawSingleBox(p.su, 15, 2, 65, 6);
   ClearArea(p, 16, 3, 64, 5);
   const std::string_view about = "About to delete ";
   pc::GotoXY(p.m, 16, 3);
-  pc::WriteLn(p.m, std::string(about) + ShortenedPath(path, kDialogWidth - about.size()));
+  pc::WriteLn(p.m, std::string(about) + DialogName(path, longName, kDialogWidth - about.size()));
   pc::GotoXY(p.m, 16, 4);
-  pc::WriteLn(p.m, "Are you Sure ? Y/N");
+  const std::string_view question = "Are you Sure ? Y/N";
+  const std::string size =
+      named ? su::RightAligned(su::LongToGroupedText(entry->Size) + " bytes",
+                               kDialogWidth - question.size())
+            : std::string();
+  pc::WriteLn(p.m, std::string(question) + size);
   pc::GotoXY(p.m, 16, 5);
   const uint8_t answer = pc::ReadKey(p.m);
-  const bool deleted = (answer == 'Y' || answer == 'y') && DeleteAndTell(d, path);
+  const bool deleted = (answer == 'Y' || answer == 'y') && DeleteAndTell(d, path, longName);
   if (!p.MonochromeScreen) pc::TextBackground(p.m, p.colours.slot[9]);
   return deleted;
 }

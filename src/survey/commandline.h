@@ -10,6 +10,7 @@ namespace survey {
 
 struct CommandLine {
   bool help = false, version = false, all = false;
+  bool longNames = false;  // --long-names
   bool quiet = false;      // CVSU_QUIET=1: no account on standard error
   std::string target;      // the one argument that is no option; empty: none
   std::string error;       // what is wrong; the usage follows it, exit code 2
@@ -17,7 +18,7 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name: "--help"/"-h",
-// "--version"/"-V" and "--all"/"-a" before or after the one argument that
+// "--version"/"-V", "--all"/"-a" and "--long-names" before or after the one argument that
 // is no option; "--" ends the options.  An unknown option or a second
 // argument is an error.  quietSetting is CVSU_QUIET: "1" quiet, unset or
 // empty not, any other value a setting error.
@@ -34,7 +35,8 @@ bool IsDriveArgument(std::string_view arg);
 bool EnterDirectoryArgument(const std::string& arg, std::string& error);
 
 // The arguments the run takes from the command line: "--all" first when
-// asked for, then the drive when the argument names one.
+// asked for, then "--long-names" when asked for, then the drive when the
+// argument names one.
 std::vector<std::string> RunArguments(const CommandLine& line);
 
 }  // namespace survey

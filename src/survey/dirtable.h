@@ -16,6 +16,7 @@ constexpr int kMaxNames = 4000;
 constexpr int32_t kNoBound = std::numeric_limits<int32_t>::max();
 constexpr int kPathWidth = 30;   // stored path texts
 constexpr int kTreeWidth = 40;   // tree texts
+constexpr int kMapTreeWidth = 25;  // the part of a tree text the map shows
 constexpr int kScanPathWidth = 79;
 
 // Code page 437 line characters of the tree.
@@ -39,6 +40,9 @@ struct DirEntry {
   // The row of the directory holding this one; 0 for the directory the
   // scan started from.
   int32_t Parent = 0;
+  // How many characters of TreeText are the tree's lines and blanks before
+  // the name: the lines are found there, never in the name.
+  uint8_t PrefixLength = 0;
   // Its name as listed; for a row without a parent, the whole path it was
   // scanned by ("C:").
   std::string Name{};
@@ -61,11 +65,28 @@ T& Slot(std::vector<T>& table, int32_t n) {
   return table[static_cast<size_t>(n)];
 }
 
-// Rows are numbered from 1; index 0 is unused.
+// Rows are numbered from 1; index 0 is unused.  With long names shown,
+// each row's host name lies in longNames and longAt[n] tells where (offset
+// << 8 | length; 0: none, the row's Name is shown); without them both stay
+// empty.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
+  std::string longNames;
+  std::vector<uint64_t> longAt;
 };
+
+// Keeps hostName as row n's long name (a name past 255 bytes, which no
+// host gives, is not kept).
+void SetLongName(DirTable& table, int32_t n, std::string_view hostName);
+
+// Row n's long name as the host spells it; empty when none is kept.
+std::string_view LongNameOf(const DirTable& table, int32_t n);
+
+// Row n's path as the screens show it with long names: the scanned path of
+// its top row, then each directory's long name in code page 437 (its DOS
+// name where none is kept), joined by "\".
+std::string LongPath(const DirTable& table, int32_t n);
 
 // The full DOS path of row n ("C:", "C:\DOS\UTIL"), for file work: the
 // names of its ancestors and its own, joined by "\".

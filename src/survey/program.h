@@ -30,6 +30,7 @@ struct Program {
   std::string ShowProgramPath;
   bool DupListSorted = false;
   bool LimitsLifted = false;  // every table holds the whole drive
+  bool LongNames = false;     // the screens show the host's long names
   int64_t DriveTotal = 0, DriveFree = 0;  // the drive's figures as the main screen shows them
   ColourSet colours;  // all zero on a monochrome screen
   DirTable dirs;
