@@ -52,3 +52,54 @@ TEST(LongNames, MapFilesWindowAndDeleteDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NamesChoice, FromArgumentsAndSetting) {
+  const struct {
+    std::vector<std::string> args;
+    const char* setting;
+    bool longNames;
+    std::vector<std::string> rest;
+    bool error;
+  } cases[] = {
+      {{}, nullptr, false, {}, false},
+      {{"D"}, "", false, {"D"}, false},
+      {{}, "short", false, {}, false},
+      {{}, "long", true, {}, false},
+      {{"--long-names", "D"}, nullptr, true, {"D"}, false},
+      {{"--long-names"}, "short", true, {}, false},
+      {{}, "Long", false, {}, true},
+      {{}, "1", false, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+    const auto choice = survey::ChooseNames(c.args, c.setting);
+    EXPECT_EQ(choice.longNames, c.longNames);
+    EXPECT_EQ(choice.args, c.rest);
+    EXPECT_EQ(!choice.error.empty(), c.error);
+  }
+}
+
+// A mistyped setting ends the run before the title screen, with its value
+// shown escaped; both spellings of the option reach the program.
+TEST(NamesSetting, UnknownValueEndsTheRunAndTheOptionIsTaken) {
+  TempDir t;
+  t.Dir("Long Directory");
+  const auto bad = survey_runs::Run(t.path(), "Enter Esc", {}, {{"CVSU_NAMES", "lnog\x1b"}});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.errors.find("CVSU_NAMES: unknown value lnog\\x1b (want long or short)"),
+            std::string::npos)
+      << bad.errors;
+  for (const auto& [args, env] :
+       {std::pair<std::vector<std::string>, std::map<std::string, std::string>>{
+            {"--all", "--long-names"}, {}},
+        {{}, {{"CVSU_NAMES", "long"}}}}) {
+    const auto r = survey_runs::Run(t.path(), "Enter Snap Esc", args, env);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_GE(r.snaps.size(), 1u);
+    EXPECT_NE(SnapText(r.snaps[0])[6].find("Long Directory"), std::string::npos);
+  }
+}
+
+}  // namespace
