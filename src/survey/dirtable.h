@@ -25,6 +25,12 @@ constexpr char kCorner = static_cast<char>(192);    // └
 constexpr char kTee = static_cast<char>(195);       // ├
 constexpr char kHorizontal = static_cast<char>(196);  // ─
 
+// The marks a directory's name may carry, as bits of DirEntry::Marks and
+// as the texts after its name.
+constexpr uint8_t kMarkHidden = 1, kMarkUnreadable = 2;
+constexpr char kHiddenMark[] = " (H)";
+constexpr char kUnreadableMark[] = " (!)";
+
 // One directory of the scan, numbered by its row in the map.  Its full
 // path is kept as its parent's row and its own name (see FullPath), so a
 // tree of any depth costs the same per row.
@@ -43,6 +49,7 @@ struct DirEntry {
   // How many characters of TreeText are the tree's lines and blanks before
   // the name: the lines are found there, never in the name.
   uint8_t PrefixLength = 0;
+  uint8_t Marks = 0;  // kMarkHidden, kMarkUnreadable
   // Its name as listed; for a row without a parent, the whole path it was
   // scanned by ("C:").
   std::string Name{};
@@ -75,6 +82,13 @@ struct DirTable {
   std::string longNames;
   std::vector<uint64_t> longAt;
 };
+
+// The texts of a row's marks, the hidden one first.
+inline std::string MarksText(const DirEntry& row) {
+  std::string marks = row.Marks & kMarkHidden ? kHiddenMark : "";
+  if (row.Marks & kMarkUnreadable) marks += kUnreadableMark;
+  return marks;
+}
 
 // Keeps hostName as row n's long name (a name past 255 bytes, which no
 // host gives, is not kept).
@@ -121,11 +135,15 @@ struct DupName {
 };
 static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
 
-// Entries are numbered from 1; index 0 is unused.
+// Entries are numbered from 1; index 0 is unused.  With LongNames, every
+// entry's folded host name is kept (HostKey is 0 only for a name past 255
+// bytes) and followed in hostNames by the host name as it is spelled, for
+// showing.
 struct DupNameList {
   int32_t Count = 0;
   std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
   std::string hostNames;
+  bool LongNames = false;
 };
 
 // Appends entry n = Count + 1 for the file dosName, whose host name is
@@ -140,6 +158,10 @@ inline std::string_view DupShownName(const DupName& entry) {
 
 // The name an entry is compared by: its folded host name.
 std::string_view DupCompareName(const DupNameList& names, const DupName& entry);
+
+// An entry's host name as spelled, kept when the list keeps long names;
+// else empty.
+std::string_view DupLongName(const DupNameList& names, const DupName& entry);
 
 // Paths of the directories that hold recorded files: Paths holds the
 // first 30 characters for showing, Rows each one's row in the directory

@@ -24,10 +24,17 @@ void AddDupName(DupNameList& names, std::string_view dosName, std::string_view h
   for (size_t i = 0; sameAsDos && i < hostName.size(); ++i)
     sameAsDos = Folded(hostName[i]) == dosName[i];
   entry.HostKey = 0;
-  if (!sameAsDos && !hostName.empty() && hostName.size() <= 0xFF) {
+  if ((!sameAsDos || names.LongNames) && !hostName.empty() && hostName.size() <= 0xFF) {
     entry.HostKey = static_cast<uint64_t>(names.hostNames.size()) << 8 | hostName.size();
     for (const char c : hostName) names.hostNames += Folded(c);
+    if (names.LongNames) names.hostNames += hostName;
   }
+}
+
+std::string_view DupLongName(const DupNameList& names, const DupName& entry) {
+  if (!names.LongNames || entry.HostKey == 0) return {};
+  const size_t length = entry.HostKey & 0xFF;
+  return std::string_view(names.hostNames).substr((entry.HostKey >> 8) + length, length);
 }
 
 std::string_view DupCompareName(const DupNameList& names, const DupName& entry) {

@@ -18,8 +18,6 @@ constexpr char kProgressMark = 4;  // ♦
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
 constexpr size_t kShownWidth = kScanPathWidth;  // the most of a path anything shows
 constexpr char kRootText[] = " \\ (ROOT)";
-constexpr char kHiddenMark[] = " (H)";
-constexpr char kUnreadableMark[] = " (!)";
 
 // Writes the path on the progress line (row 4 from column 38) in red, then
 // makes the progress box the window again with the cursor where it was.
@@ -86,6 +84,7 @@ void MakeTreeText(ScanState& s, int32_t n, bool hidden, bool unreadable) {
   DirEntry& row = s.p.dirs.rows[n];
   const std::string prefix = TreePrefix(s.depth);
   row.PrefixLength = static_cast<uint8_t>(std::min(prefix.size(), size_t{kTreeWidth}));
+  row.Marks = static_cast<uint8_t>((hidden ? kMarkHidden : 0) | (unreadable ? kMarkUnreadable : 0));
   const std::string_view host = LongNameOf(s.p.dirs, n);
   if (host.empty())
     row.TreeText = TreeTextFor(prefix, LastComponent(row.Name), hidden, unreadable, false);
@@ -287,6 +286,7 @@ void HandleEntry(ScanState& s, Walk& w) {
 void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
                    uint16_t attributes) {
   Walk w;
+  s.p.dupNames.LongNames = s.p.LongNames;
   if (!Enter(s, w, path, {})) return;
   Level& first = w.levels.back();
   first.err = s.lister.FindFirst(std::string(path) + std::string(mask),

@@ -30,7 +30,7 @@ void HostileTree(const TempDir& t) {
   t.File("ALL OTHER/Caf\xC3\xA9.txt", 3);
   t.File("bad\xFFname/x~1.txt", 4);
   t.File("back\\slash*star/\xE6\x97\xA5\xE6\x9C\xAC.txt", 6);
-  t.Dir("\xC3\x9Cmlaut dir");
+  t.File("\xC3\x9Cmlaut dir/\xE2\x98\xBA smile\x7F" "del", 1);
 }
 
 // The map; the files window of Program Files' .MP4 files with the delete
@@ -49,6 +49,52 @@ TEST(LongNames, MapFilesWindowAndDeleteDialog) {
     EXPECT_TRUE(MatchesGolden(survey_runs::WithoutTotals(r.snaps[i]),
                               std::string("longnames_") + shots[i]));
   }
+}
+
+// The duplicates window with long names and long paths; CVSU.DUP and the
+// summary file hold what the screens show, but never a byte that would
+// break a line or end the file.
+TEST(LongNames, DuplicatesAndTheFilesWritten) {
+  TempDir t;
+  HostileTree(t);
+  const auto r = survey_runs::Run(t.path(), "Enter F3 Snap F5 F2 Esc", {"--long-names"});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_GE(r.snaps.size(), 1u);
+  EXPECT_TRUE(MatchesGolden(survey_runs::WithoutTotals(r.snaps[0]), "longnames_dups"));
+  const std::string dup = survey_runs::ReadFile(t.path() + "/CVSU.DUP");
+  const std::string summary = survey_runs::ReadFile(t.path() + "/dd910523.cvu");
+  EXPECT_NE(dup.find("? smile?del  C:\\\x9Amlaut dir\r\n"), std::string::npos) << dup;
+  EXPECT_NE(summary.find("\xC3\xC4Photos \xB3 \xC3 \xC0"), std::string::npos) << summary;
+  for (const std::string* text : {&dup, &summary}) {
+    std::string bytes = *text;
+    std::erase(bytes, '\r');
+    std::erase(bytes, '\n');
+    for (const char c : bytes)
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << static_cast<int>(c);
+  }
+}
+
+// The chart's legend: each long name as the map cuts it, a name holding
+// tree lines shown whole, and the directory named "ALL OTHER" white as
+// every directory is: only the slot that sums the rest is yellow.
+TEST(LongNames, ChartLegend) {
+  TempDir t;
+  HostileTree(t);
+  const auto r = survey_runs::Run(t.path(), "Enter F4 Snap Esc Esc", {"--long-names"});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.frames.size(), 1u);
+  EXPECT_TRUE(testing_support::MatchesGoldenPng(r.frames[0], "longnames_chart"));
+  int width = 0, height = 0;
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(testing_support::DecodePalettePng(r.frames[0], width, height, px));
+  int yellow = 0, white = 0;
+  for (int y = 30; y < 275; ++y)
+    for (int x = 495; x < 620; ++x) {
+      yellow += px[static_cast<size_t>(y * width + x)] == 14;
+      white += px[static_cast<size_t>(y * width + x)] == 15;
+    }
+  EXPECT_EQ(yellow, 0);
+  EXPECT_GT(white, 0);
 }
 
 }  // namespace
