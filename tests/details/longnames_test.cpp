@@ -53,3 +53,23 @@ TEST(LongNames, ViewerAndDeleteHitTheFileUnderTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A viewer that cannot start is reported with the file's long path.
+TEST(LongNames, ViewerErrorReportShowsTheLongPath) {
+  TempDir tree, bin;
+  tree.File("Program Files/" + kHoliday + ".mp4", 12);
+  bin.File("show.com", 10);  // not executable
+  details_runs::RunOptions o;
+  o.hostPath = bin.path();
+  o.drives = "V=" + bin.path();
+  o.args = {"--long-names"};
+  const auto r = details_runs::Survey(tree, "Enter Down Enter Enter Enter Snap Enter Esc Esc", o);
+  ASSERT_GE(r.snaps.size(), 1u) << r.errors;
+  const std::string line = testing_support::SnapText(r.snaps[0])[1];
+  EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1),
+            "in V:\\show.com for C:\\Program Files\\" + kHoliday + ".mp4");
+}
+
+}  // namespace
