@@ -82,8 +82,9 @@ void CheckLookups(std::string_view path) {
   if (dos->Parse(path, drive, parts) != 0 || drive->letter != 'C') return;
   const std::string host = dos->HostPathOf(path);
   if (!host.empty()) {
-    Check(host.compare(0, drive->root.size(), drive->root) == 0);
-    Check(host.size() == drive->root.size() || host[drive->root.size()] == '/');
+    const std::string& root = drive->volume->RootPath();
+    Check(host.compare(0, root.size(), root) == 0);
+    Check(host.size() == root.size() || host[root.size()] == '/');
   }
   pc::SearchRec rec;
   for (uint16_t err = dos->FindFirst(path, 0x37, rec); err == 0; err = dos->FindNext(rec))

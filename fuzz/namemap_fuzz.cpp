@@ -98,7 +98,7 @@ void CheckReading(const std::vector<std::string>& names, pc::NameMap& map,
                   std::map<std::string, Fcb>& given, std::map<Fcb, std::string>& owners) {
   pc::Listing listing = ListingOf(names, hasher);
   const bool first = map.Untouched();
-  pc::AssignNames(listing, map, -1, hasher, SIZE_MAX);
+  pc::AssignNames(listing, map, nullptr, hasher, SIZE_MAX);
   if (first) CheckOwnNames(names, listing);
   std::set<Fcb> seen;
   for (size_t i = 0; i < names.size(); ++i) {

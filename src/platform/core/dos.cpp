@@ -1,12 +1,10 @@
 // DOS file services: searches, files and the public face of DosFileSystem.
 #include "platform/core/dos.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <new>
 
@@ -25,20 +23,6 @@ void SplitMask(std::string_view pathMask, std::string_view& dir, std::string_vie
   else cut = (pathMask.size() >= 2 && pathMask[1] == ':') ? 2 : 0;
   dir = pathMask.substr(0, cut);
   mask = pathMask.substr(cut);
-}
-
-// Opens a regular file without following a link and without waiting on a
-// FIFO; 5 for anything that is not a regular file.
-uint16_t OpenRegular(int dirFd, const std::string& host, int flags, int& fd) {
-  fd = openat(dirFd, host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return DosErrorOf(errno, doserr::FileNotFound);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return doserr::AccessDenied;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return doserr::Ok;
 }
 
 // Runs a service, turning any exception into a DOS error code.
@@ -79,7 +63,7 @@ uint16_t DosFileSystemImpl::ListInto(DirAt& at, std::string_view maskText, uint8
   const bool everything = std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?'; });
   const std::shared_ptr<Listing> listing = walk.Fresh(at, err, everything);
   if (!listing) return DosErrorOf(err, doserr::PathNotFound);
-  CollectEntries(at.fd.Get(), *listing, pattern, attrMask, search.level == 0, search.items);
+  CollectEntries(at, *listing, pattern, attrMask, search.level == 0, search.items);
   std::vector<Listing::EntryStat>().swap(listing->stats);  // only this search needs them
   if (search.items.empty()) return doserr::NoMoreFiles;
   search.listing = listing;
@@ -134,35 +118,37 @@ uint16_t DosFileSystemImpl::FindNext(SearchRec& rec) { return searches_.Next(rec
 uint16_t DosFileSystemImpl::Delete(std::string_view path) {
   DirAt* at = nullptr;
   std::string host;
-  struct stat st;
-  if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
-  if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
-  if (unlinkat(at->fd.Get(), host.c_str(), 0) != 0) return DosErrorOf(errno, doserr::FileNotFound);
+  EntryInfo info;
+  if (const uint16_t err = ResolvePath(path, at, host, info)) return err;
+  if (S_ISDIR(info.mode) || (info.mode & S_IWUSR) == 0) return doserr::AccessDenied;
+  if (const int err = at->Vol().Remove(*at, host.c_str()))
+    return DosErrorOf(err, doserr::FileNotFound);
   return doserr::Ok;
 }
 
 uint16_t DosFileSystemImpl::Open(std::string_view path, OpenMode mode, uint16_t& handle) {
   DirAt* at = nullptr;
   std::string host;
-  struct stat st;
-  if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
-  if (!S_ISREG(st.st_mode)) return doserr::AccessDenied;
-  if (mode != OpenMode::Read && (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
-  const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  int fd = -1;
-  if (const uint16_t err = OpenRegular(at->fd.Get(), host, flags, fd)) return err;
-  return files.Add(fd, mode, handle);
+  EntryInfo info;
+  if (const uint16_t err = ResolvePath(path, at, host, info)) return err;
+  if (!S_ISREG(info.mode)) return doserr::AccessDenied;
+  if (mode != OpenMode::Read && (info.mode & S_IWUSR) == 0) return doserr::AccessDenied;
+  VolumeRef file;
+  if (const int err = at->Vol().OpenFile(*at, host.c_str(), mode, false, file))
+    return DosErrorOf(err, doserr::FileNotFound);
+  return files.Add(std::move(file), mode, handle);
 }
 
 // Truncates the existing file behind a DOS name in place.
 uint16_t DosFileSystemImpl::Replace(const DirAt& at, const std::string& host, uint16_t& handle) {
-  struct stat st;
-  if (fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return DosErrorOf(errno, doserr::FileNotFound);
-  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return doserr::AccessDenied;
-  int fd = -1;
-  if (const uint16_t err = OpenRegular(at.fd.Get(), host, O_RDWR | O_TRUNC, fd)) return err;
-  return files.Add(fd, OpenMode::ReadWrite, handle);
+  EntryInfo info;
+  if (const int err = at.Vol().Stat(at, host.c_str(), info))
+    return DosErrorOf(err, doserr::FileNotFound);
+  if (!S_ISREG(info.mode) || (info.mode & S_IWUSR) == 0) return doserr::AccessDenied;
+  VolumeRef file;
+  if (const int err = at.Vol().OpenFile(at, host.c_str(), OpenMode::ReadWrite, true, file))
+    return DosErrorOf(err, doserr::FileNotFound);
+  return files.Add(std::move(file), OpenMode::ReadWrite, handle);
 }
 
 // Resolves the directory a new or replaced file goes in, and what its name
@@ -190,11 +176,11 @@ void DosFileSystemImpl::GiveNewName(const NewName& target) {
 // Makes a new file under the name as spelled, never over an entry of that
 // host name: 80 when one is there.
 uint16_t DosFileSystemImpl::CreateAt(const NewName& target, uint16_t& handle) {
-  const int fd = openat(target.at->fd.Get(), target.spelled.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? doserr::FileExists : DosErrorOf(errno, doserr::PathNotFound);
+  VolumeRef file;
+  if (const int err = target.at->Vol().CreateFile(*target.at, target.spelled.c_str(), file))
+    return err == EEXIST ? doserr::FileExists : DosErrorOf(err, doserr::PathNotFound);
   GiveNewName(target);
-  return files.Add(fd, OpenMode::ReadWrite, handle);
+  return files.Add(std::move(file), OpenMode::ReadWrite, handle);
 }
 
 uint16_t DosFileSystemImpl::Create(std::string_view path, uint16_t& handle) {
@@ -253,11 +239,8 @@ uint16_t DosFileSystem::FindNext(SearchRec& rec) {
 
 uint16_t DosFileSystem::DiskSpace(char drive, int64_t& total, int64_t& free) const {
   const Drive* d = impl_->DriveOf(drive);
-  struct statvfs vfs;
   if (d == nullptr) return doserr::InvalidDrive;
-  if (fstatvfs(d->fd, &vfs) != 0) return DosErrorOf(errno, doserr::InvalidDrive);
-  total = static_cast<int64_t>(vfs.f_blocks) * static_cast<int64_t>(vfs.f_frsize);
-  free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  if (const int err = d->volume->Space(total, free)) return DosErrorOf(err, doserr::InvalidDrive);
   return doserr::Ok;
 }
 
@@ -282,14 +265,8 @@ uint16_t DosFileSystem::Read(uint16_t handle, void* buf, uint32_t count, uint32_
   const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   if (f->mode == OpenMode::Write) return doserr::AccessDenied;
-  while (done < count) {
-    const ssize_t n = read(f->fd, static_cast<char*>(buf) + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorOf(errno, doserr::AccessDenied);
-    if (n == 0) break;
-    done += static_cast<uint32_t>(n);
-  }
-  return doserr::Ok;
+  const int err = f->Vol().Read(f->file.Id(), buf, count, done);
+  return err == 0 ? doserr::Ok : DosErrorOf(err, doserr::AccessDenied);
 }
 
 // Writing 0 bytes sets the file's length to the current position, as DOS does.
@@ -298,27 +275,14 @@ uint16_t DosFileSystem::Write(uint16_t handle, const void* buf, uint32_t count, 
   const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
   if (f->mode == OpenMode::Read) return doserr::AccessDenied;
-  if (count == 0) {
-    const off_t pos = lseek(f->fd, 0, SEEK_CUR);
-    return (pos >= 0 && ftruncate(f->fd, pos) == 0) ? doserr::Ok : doserr::AccessDenied;
-  }
-  while (done < count) {
-    const ssize_t n = write(f->fd, static_cast<const char*>(buf) + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a full disk: DOS reports the bytes written
-    done += static_cast<uint32_t>(n);
-  }
-  return doserr::Ok;
+  // A full disk stops it short: DOS reports the bytes written.
+  return f->Vol().Write(f->file.Id(), buf, count, done) == 0 ? doserr::Ok : doserr::AccessDenied;
 }
 
 uint16_t DosFileSystem::Seek(uint16_t handle, int64_t offset, SeekFrom from, int64_t& pos) {
   const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
-  const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
-  const off_t r = lseek(f->fd, static_cast<off_t>(offset), whence);
-  if (r < 0) return doserr::SeekError;
-  pos = r;
-  return doserr::Ok;
+  return f->Vol().Seek(f->file.Id(), offset, from, pos) == 0 ? doserr::Ok : doserr::SeekError;
 }
 
 uint16_t DosFileSystem::Close(uint16_t handle) {
@@ -328,7 +292,8 @@ uint16_t DosFileSystem::Close(uint16_t handle) {
 uint16_t DosFileSystem::Commit(uint16_t handle) {
   const OpenFile* f = impl_->files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
-  return fsync(f->fd) == 0 ? doserr::Ok : DosErrorOf(errno, doserr::AccessDenied);
+  const int err = f->Vol().Sync(f->file.Id());
+  return err == 0 ? doserr::Ok : DosErrorOf(err, doserr::AccessDenied);
 }
 
 uint16_t DosFileSystem::StillNamed(std::string_view path, uint16_t handle) {
@@ -351,6 +316,15 @@ uint16_t DosFileSystem::DropTemporary(uint16_t handle) {
 
 uint16_t DosFileSystem::Rename(std::string_view from, std::string_view to, bool replace) {
   return Guarded([&] { return impl_->Rename(from, to, replace); });
+}
+
+uint16_t DosFileSystem::RelativeHostPath(std::string_view path, std::vector<std::string>& names) {
+  return Guarded([&] { return impl_->RelativeHostPath(path, names); });
+}
+
+void DosFileSystem::Mount(char letter, std::unique_ptr<Volume> volume) {
+  impl_->Mount(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))),
+               std::move(volume));
 }
 
 std::string DosFileSystem::HostPathOf(std::string_view path) {

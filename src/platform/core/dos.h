@@ -2,8 +2,9 @@
 //
 // Everything above the platform sees drives, 8.3 names, attribute bytes,
 // FCB-style wildcards and DOS error codes.  C: is the start directory, Z: is
-// the host root, and CVSU_DRIVES maps further letters.  No symbolic link is
-// ever followed and no operation leaves a drive's root.
+// the host root, and CVSU_DRIVES maps further letters; Mount puts a volume
+// of another kind under a letter (volume.h).  No symbolic link is ever
+// followed and no operation leaves a drive's root.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,7 @@ enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
 class DosFileSystemImpl;
 class DosFileSystem;
+class Volume;
 
 // Writes all count bytes or fails: a write that stops short without an
 // error code (as DOS reports a full disk) gives 39.
@@ -162,6 +164,15 @@ class DosFileSystem {
   // non-regular entry, 17 across drives.  A new name is spelled on the host
   // as given, as Create does.
   uint16_t Rename(std::string_view from, std::string_view to, bool replace = false);
+
+  // Puts a volume under a drive letter (volume.h), in place of the drive
+  // that letter had, whose current directory goes back to the root.
+  void Mount(char letter, std::unique_ptr<Volume> volume);
+
+  // The host path of a directory relative to its drive's root, as the host
+  // names of its components ("C:\A\B" -> {"a dir", "b"}; the root: none),
+  // the same for the same directory in every run.  The errors of FindFirst.
+  uint16_t RelativeHostPath(std::string_view path, std::vector<std::string>& names);
 
   // The host path behind a DOS path to an existing entry, for handing to a
   // host program; empty when it names nothing.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/volume.h"
+
 namespace pc {
 
 using dosname::Fcb;
@@ -72,12 +74,12 @@ std::shared_ptr<Listing> ListingCache::Fresh(const DirAt& at, int& err, bool sta
   auto listing = std::make_shared<Listing>();
   listing->dev = at.dev, listing->ino = at.ino;
   if (!at.foreign) {
-    err = ReadListing(at.fd.Get(), *listing, statAll, &helper_, hasher);
+    err = at.Vol().List(at, *listing, statAll, hasher, &helper_);
     ++listingsRead;
     if (err != 0) return nullptr;
     NameMap& map = MapOf(at);
     const size_t before = map.CanCompress() ? map.HolderBytes() : 0;
-    AssignNames(*listing, map, at.fd.Get(), hasher, looseMapBytes / 2);
+    AssignNames(*listing, map, &at, hasher, looseMapBytes / 2);
     map.lastUse = ++tick_;
     looseBytes_ += (map.CanCompress() ? map.HolderBytes() : 0) - before;
     if (looseBytes_ > looseMapBytes) CompressOldMaps();

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/dos_drive.h"
 #include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
+#include "platform/core/volume.h"
 
 namespace pc {
 

@@ -1,10 +1,8 @@
-// The services behind DosFileSystem, composed of their parts: the drives
-// (dos_drive), the path walk (dos_walk), the listing cache with its name
-// maps (dos_cache), the search table (dos_searches) and the open-file table
-// (dos_files).  Only the dos_*.cpp files see it.
+// The services behind DosFileSystem, composed of their parts: the drives,
+// each a volume (volume.h), the path walk (dos_walk), the listing cache with
+// its name maps (dos_cache), the search table (dos_searches) and the
+// open-file table (dos_files).  Only the dos_*.cpp files see it.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -15,14 +13,21 @@
 
 #include "platform/core/dos.h"
 #include "platform/core/dos_cache.h"
-#include "platform/core/dos_drive.h"
 #include "platform/core/dos_files.h"
 #include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
 #include "platform/core/dos_searches.h"
 #include "platform/core/dos_walk.h"
+#include "platform/core/volume.h"
 
 namespace pc {
+
+// A drive letter and the volume under it.
+struct Drive {
+  char letter = 'C';
+  std::unique_ptr<Volume> volume;
+  std::vector<std::string> cwd;  // current directory, DOS components
+};
 
 // Where a file that is to get a DOS name (by Create or Rename) goes: its
 // drive, its DOS name, the directory, the host name the DOS name means
@@ -43,8 +48,10 @@ class DosFileSystemImpl {
   Drive* DriveOf(char letter);
   uint16_t Parse(std::string_view path, Drive*& drive, std::vector<std::string>& parts);
   uint16_t ResolveEntry(const Drive& drive, const std::vector<std::string>& parts, DirAt*& at,
-                        std::string& host, struct stat& st);
-  uint16_t ResolvePath(std::string_view path, DirAt*& at, std::string& host, struct stat& st);
+                        std::string& host, EntryInfo& info);
+  uint16_t ResolvePath(std::string_view path, DirAt*& at, std::string& host, EntryInfo& info);
+  uint16_t RelativeHostPath(std::string_view path, std::vector<std::string>& names);
+  void Mount(char letter, std::unique_ptr<Volume> volume);
 
   uint16_t FindFirst(std::string_view pathMask, uint8_t attrMask, SearchRec& rec);
   uint16_t FindFirstBelow(const SearchRec& parent, std::string_view subdir, std::string_view mask,
@@ -67,11 +74,12 @@ class DosFileSystemImpl {
   uint16_t ProgramHostPath(std::string_view path, std::string& hostPath);
 
   std::vector<Drive> drives;
+  std::vector<std::unique_ptr<Volume>> retired;  // replaced by Mount, kept for what still refers to them
   char current = 'C';
   OpenFiles files;
 
  private:
-  void AddDrive(char letter, const std::string& hostDir, bool keepUnreadable);
+  void AddHostDrive(char letter, const std::string& hostDir, bool keepUnreadable);
   uint16_t ListInto(DirAt& at, std::string_view maskText, uint8_t attrMask, Search&& search,
                     SearchRec& rec);
   uint16_t Replace(const DirAt& at, const std::string& host, uint16_t& handle);
@@ -88,5 +96,8 @@ class DosFileSystemImpl {
 // Helpers shared by the dos_*.cpp files.
 std::string JoinHost(const std::string& dir, std::string_view name);
 uint16_t DosErrorOf(int err, uint16_t missing);
+// Splits an absolute host path into components, resolving "." and ".."
+// lexically; false for a relative path.
+bool HostComponents(const std::string& path, std::vector<std::string>& out);
 
 }  // namespace pc

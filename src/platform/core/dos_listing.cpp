@@ -1,44 +1,21 @@
-// Reading a host directory and naming its entries the DOS way.
+// Listings: the entries of a directory sorted by host name, and naming
+// them the DOS way.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
-#include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
+#include "platform/core/volume.h"
 
 namespace pc {
 
 using dosname::Fcb;
 
 namespace {
-
-// Listings from this size on share their lstat calls with the helper
-// thread, in blocks of kStatBlock entries taken in turn.
-constexpr size_t kShareFrom = 256;
-constexpr size_t kStatBlock = 64;
-
-// Copies a host name (at most 255 bytes) into the listing's chunks and
-// gives where it lies; room is the free part of the last chunk.
-uint32_t StoreName(Listing& out, const char* name, size_t len, size_t& room) {
-  if (len + 1 > room) {
-    out.chunks.push_back(std::make_shared<char[]>(Listing::kChunkBytes));
-    out.bytes += Listing::kChunkBytes;
-    room = Listing::kChunkBytes;
-  }
-  const size_t offset = Listing::kChunkBytes - room;
-  std::memcpy(out.chunks.back().get() + offset, name, len + 1);
-  room -= len + 1;
-  return static_cast<uint32_t>(((out.chunks.size() - 1) << 16) | offset);
-}
 
 // ---- Sorting by host name ----------------------------------------------------
 
@@ -134,98 +111,20 @@ void Reorder(Listing& l, std::vector<uint32_t>& order) {
   }
 }
 
-// ---- Reading the lstat of every entry -------------------------------------------
-
-// Reads the lstat of entries first..last-1 into out (mode 0 where it fails).
-void StatEntries(int dirFd, const Listing& l, const std::vector<Listing::Item>& items,
-                 size_t first, size_t last, Listing::EntryStat* out) {
-  for (size_t i = first; i < last; ++i) {
-    struct stat st;
-    if (fstatat(dirFd, l.NameAt(items[i]), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    out[i].mode = st.st_mode;
-    out[i].SetSize(st.st_size);
-  }
-}
-
-// The lstat calls of a large listing, in blocks that either thread may
-// take.  It owns everything it works on (a copy of the entries, a share of
-// the names, results of its own), so that the calling thread never waits
-// for a helper that the system has put aside: it does the helper's blocks
-// that are not done yet itself.  The helper uses a descriptor of its own on
-// the directory, so that the two threads do not contend for one.
-struct StatShare final : HelperThread::Job {
-  StatShare(const Listing& l, int dirFd)
-      : helperFd(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-        items(l.items),
-        results(l.items.size()),
-        blocks((l.items.size() + kStatBlock - 1) / kStatBlock),
-        done(std::make_unique<std::atomic<bool>[]>(blocks)) {
-    names.chunks = l.chunks;
-  }
-  ~StatShare() {
-    if (helperFd >= 0) close(helperFd);
-  }
-
-  // Takes blocks until none is left; fd is the directory as this thread has it.
-  void Take(int fd) {
-    for (size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-      StatEntries(fd, names, items, b * kStatBlock, std::min(items.size(), (b + 1) * kStatBlock),
-                  results.data());
-      done[b].store(true, std::memory_order_release);
-    }
-  }
-  void Run(bool) override {
-    if (helperFd >= 0) Take(helperFd);
-  }
-
-  const int helperFd;
-  Listing names;  // just the chunks
-  const std::vector<Listing::Item> items;
-  std::vector<Listing::EntryStat> results;
-  const size_t blocks;
-  std::unique_ptr<std::atomic<bool>[]> done;
-  std::atomic<size_t> next{0};
-};
-
-// Ends a shared reading of the stats: takes the blocks left, then gives the
-// listing every result, doing the blocks the helper has not finished here.
-void FinishStats(const std::shared_ptr<StatShare>& share, HelperThread& helper, int dirFd,
-                 Listing& out) {
-  share->Take(dirFd);
-  helper.Leave(share);
-  bool all = true;
-  for (size_t b = 0; b < share->blocks && all; ++b) all = share->done[b].load(std::memory_order_acquire);
-  if (all) {  // the helper touches the results no more
-    out.stats = std::move(share->results);
-    return;
-  }
-  const size_t n = out.items.size();
-  out.stats.resize(n);
-  for (size_t b = 0; b < share->blocks; ++b) {
-    const size_t first = b * kStatBlock, last = std::min(n, first + kStatBlock);
-    if (share->done[b].load(std::memory_order_acquire)) {
-      std::copy(share->results.begin() + first, share->results.begin() + last,
-                out.stats.begin() + first);
-    } else {
-      StatEntries(dirFd, out, out.items, first, last, out.stats.data());
-    }
-  }
-}
-
 // ---- Naming ----------------------------------------------------------------------
 
 // True for a regular file with an execute bit and no dot in its name.
-bool ExeRule(int dirFd, const Listing& listing, size_t i) {
+bool ExeRule(const DirAt* dir, const Listing& listing, size_t i) {
   const Listing::Item& item = listing.items[i];
   if (std::memchr(listing.Name(i), '.', item.len) != nullptr) return false;
   if (item.type != DT_REG && item.type != DT_UNKNOWN) return false;
-  struct stat st;
+  EntryInfo info;
   if (!listing.stats.empty()) {
-    st.st_mode = listing.stats[i].mode;
-  } else if (fstatat(dirFd, listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    info.mode = listing.stats[i].mode;
+  } else if (dir == nullptr || dir->Vol().Stat(*dir, listing.Name(i), info) != 0) {
     return false;
   }
-  return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+  return S_ISREG(info.mode) && (info.mode & 0111) != 0;
 }
 
 // The next alias number of each alias family met while naming a listing.
@@ -328,80 +227,51 @@ void NoteSharedHashes(const Listing& listing, NameMap& map) {
   }
 }
 
-// Reads every name of an open directory stream into the listing.
-int ReadNames(DIR* dir, Listing& out) {
-  size_t room = 0;
-  errno = 0;
-  while (const dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) {
-      const size_t len = std::strlen(n);
-      out.items.push_back({StoreName(out, n, len, room), static_cast<uint16_t>(len), e->d_type});
-    }
-    errno = 0;
-  }
-  return errno;
-}
-
-// Reads the names of the directory open at dirFd into the listing, in the
-// order the host gives them.  Returns 0 or an errno value.
-int ReadDirectory(int dirFd, Listing& out) {
-  const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    const int err = errno;
-    close(fd);
-    return err;
-  }
-  struct stat st;
-  if (fstat(fd, &st) == 0) out.dev = st.st_dev, out.ino = st.st_ino;
-  const int err = ReadNames(dir, out);
-  closedir(dir);
-  return err;
-}
-
 }  // namespace
 
-// The lstat calls of a large listing are shared with the helper thread and
-// run while this thread sorts and hashes the names.
-int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
-                const dosname::NameHasher& hasher) {
-  if (const int err = ReadDirectory(dirFd, out)) return err;
-  out.items.shrink_to_fit();
-  const size_t n = out.items.size();
-  std::shared_ptr<StatShare> share;
-  if (statAll && helper != nullptr && n >= kShareFrom) {
-    share = std::make_shared<StatShare>(out, dirFd);
-    helper->OfferShared(share);
+void Listing::Add(const char* name, size_t len, uint8_t type, size_t& room) {
+  if (len + 1 > room) {
+    chunks.push_back(std::make_shared<char[]>(kChunkBytes));
+    bytes += kChunkBytes;
+    room = kChunkBytes;
   }
+  const size_t offset = kChunkBytes - room;
+  std::memcpy(chunks.back().get() + offset, name, len);
+  chunks.back()[offset + len] = 0;
+  room -= len + 1;
+  items.push_back({static_cast<uint32_t>(((chunks.size() - 1) << 16) | offset),
+                   static_cast<uint16_t>(len), type});
+}
+
+std::vector<uint32_t> OrderAndHash(Listing& out, const dosname::NameHasher& hasher) {
   std::vector<uint32_t> order = SortedOrder(out);
-  out.hashes.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    out.hashes[i] = hasher(out.Host(i));
-  if (share) {
-    FinishStats(share, *helper, dirFd, out);
-  } else if (statAll) {
-    out.stats.assign(n, {});
-    StatEntries(dirFd, out, out.items, 0, n, out.stats.data());
-  }
+  out.hashes.resize(out.items.size());
+  for (size_t i = 0; i < out.items.size(); ++i) out.hashes[i] = hasher(out.Host(i));
+  return order;
+}
+
+void PlaceInOrder(Listing& out, std::vector<uint32_t>& order) {
   Reorder(out, order);
-  out.dosNames.resize(n);
-  out.bytes += n * (sizeof(Listing::Item) + sizeof(Fcb));
-  return 0;
+  out.dosNames.resize(out.items.size());
+  out.bytes += out.items.size() * (sizeof(Listing::Item) + sizeof(Fcb));
+}
+
+void FinishListing(Listing& out, const dosname::NameHasher& hasher) {
+  std::vector<uint32_t> order = OrderAndHash(out, hasher);
+  PlaceInOrder(out, order);
 }
 
 namespace {
 
 // The digest of the listing's host names and executable flags.  It rests
 // on SipHash under the run's key even when the maps use another hash.
-NameDigest DigestOf(const Listing& listing, int dirFd, const dosname::NameHasher& hasher) {
+NameDigest DigestOf(const Listing& listing, const DirAt* dir, const dosname::NameHasher& hasher) {
   NameDigest d;
   const bool strong = hasher.fn == dosname::SipHash24;
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const std::string_view host = listing.Host(i);
     uint64_t v = strong ? listing.hashes[i] : dosname::SipHash24(hasher.key, host);
-    if (ExeRule(dirFd, listing, i)) v = dosname::QuickHash(std::string_view(
+    if (ExeRule(dir, listing, i)) v = dosname::QuickHash(std::string_view(
         reinterpret_cast<const char*>(&v), sizeof v));
     d.sum += v;
     d.mix ^= v * 0x9E3779B97F4A7C15ull + (v >> 29);
@@ -414,12 +284,12 @@ NameDigest DigestOf(const Listing& listing, int dirFd, const dosname::NameHasher
 // 8.3 name goes to its own host name, in listing order (of two that differ
 // only in case the first keeps it), then the others get aliases, so that no
 // alias takes a name a later entry of the listing holds as its own.
-void NameFresh(Listing& listing, NameMap& map, int dirFd) {
+void NameFresh(Listing& listing, NameMap& map, const DirAt* dir) {
   std::vector<bool> exe(listing.items.size());
   for (size_t i = 0; i < listing.items.size(); ++i) {
     Fcb& name = listing.dosNames[i];
     if (name[0] != 0) continue;
-    exe[i] = ExeRule(dirFd, listing, i);
+    exe[i] = ExeRule(dir, listing, i);
     if (!NameOwn(listing, i, exe[i], map, name)) name[0] = 0;
   }
   AliasCounters counters;
@@ -432,10 +302,10 @@ void NameFresh(Listing& listing, NameMap& map, int dirFd) {
 
 }  // namespace
 
-void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameHasher& hasher,
+void AssignNames(Listing& listing, NameMap& map, const DirAt* dir, const dosname::NameHasher& hasher,
                  size_t holderRoom) {
   NameDigest digest;
-  if (map.Untouched() || map.Compact()) digest = DigestOf(listing, dirFd, hasher);
+  if (map.Untouched() || map.Compact()) digest = DigestOf(listing, dir, hasher);
   if (map.Compact()) {
     if (map.Replayable(digest)) {
       map.Clear();  // the same names: named afresh, they get the same names back
@@ -453,7 +323,7 @@ void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameH
     Fcb& name = listing.dosNames[i];
     if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
   }
-  if (fresh > 0) NameFresh(listing, map, dirFd);
+  if (fresh > 0) NameFresh(listing, map, dir);
   map.KeepHolders(true);
   map.Settle();
   if (afresh) {

@@ -36,6 +36,7 @@
 namespace pc {
 
 class HelperThread;
+struct DirAt;
 
 // An open-addressing table from short keys to small values; it only grows.
 template <size_t K, typename V>
@@ -177,26 +178,30 @@ struct Listing {
     return chunks[item.at >> 16].get() + (item.at & 0xFFFF);
   }
   const char* Name(size_t i) const { return NameAt(items[i]); }
+  // Adds an entry (a host name shorter than a chunk, its d_type) in the
+  // order read; room is the free part of the last chunk, 0 at first.
+  void Add(const char* name, size_t len, uint8_t type, size_t& room);
   std::string_view Host(size_t i) const { return {Name(i), items[i].len}; }
   // The index of the entry holding this DOS name, or -1.
   int64_t FindName(const dosname::Fcb& name) const;
 };
 
-// Reads the directory open at dirFd (its offset is not used) into a
-// listing sorted by host name, with the hash of every name; "." and ".."
-// are left out.  With statAll it also reads the lstat of every entry into
-// the stats (mode 0 where that failed); a large listing shares those calls
-// with the helper thread when one is given.  Returns 0 or an errno value.
-int ReadListing(int dirFd, Listing& out, bool statAll, HelperThread* helper,
-                const dosname::NameHasher& hasher);
+// Completing a listing whose entries were added in any order: sorts them
+// bytewise by host name (stats, when read, alike) and hashes the names.  A
+// volume that has work to do meanwhile (such as the stats) splits it: the
+// order and the hashes first, the entries put in that order last.
+std::vector<uint32_t> OrderAndHash(Listing& out, const dosname::NameHasher& hasher);
+void PlaceInOrder(Listing& out, std::vector<uint32_t>& order);
+void FinishListing(Listing& out, const dosname::NameHasher& hasher);
 
 // Gives every host name of the listing its DOS name: the one it already has
 // in the map, else its own name when that is a free valid 8.3 name, else the
-// first free alias, in listing order.  dirFd is used to tell executable
-// files for the .EXE rule (unless the listing's stats tell).  The hashes
-// are let go afterwards.  A directory named afresh whose alias holders
-// would take more than holderRoom bytes leaves its map compact at once.
-void AssignNames(Listing& listing, NameMap& map, int dirFd, const dosname::NameHasher& hasher,
-                 size_t holderRoom);
+// first free alias, in listing order.  The directory dir (when given) is
+// asked which files are executable, for the .EXE rule, unless the
+// listing's stats tell.  The hashes are let go afterwards.  A directory
+// named afresh whose alias holders would take more than holderRoom bytes
+// leaves its map compact at once.
+void AssignNames(Listing& listing, NameMap& map, const DirAt* dir,
+                 const dosname::NameHasher& hasher, size_t holderRoom);
 
 }  // namespace pc

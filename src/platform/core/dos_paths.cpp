@@ -1,14 +1,13 @@
 // Drives by letter, resolving DOS paths through the walk, and the host/DOS
 // path translations.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 
 #include "platform/core/dos_impl.h"
+#include "platform/core/hostvolume.h"
 
 namespace pc {
 
@@ -19,6 +18,23 @@ namespace {
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
+
+bool HostComponents(const std::string& path, std::vector<std::string>& out) {
+  if (path.empty() || path[0] != '/') return false;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(pos, end - pos);
+    if (part == "..") {
+      if (!out.empty()) out.pop_back();
+    } else if (!part.empty() && part != ".") {
+      out.push_back(part);
+    }
+    pos = end + 1;
+  }
+  return true;
+}
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string out = dir;
@@ -40,8 +56,8 @@ uint16_t DosErrorOf(int err, uint16_t missing) {
 }
 
 DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::string& setting) {
-  AddDrive('C', startDir, true);
-  AddDrive('Z', "/", false);
+  AddHostDrive('C', startDir, true);
+  AddHostDrive('Z', "/", false);
   size_t pos = 0;
   while (pos < setting.size()) {
     size_t end = setting.find(';', pos);
@@ -51,19 +67,33 @@ DosFileSystemImpl::DosFileSystemImpl(const std::string& startDir, const std::str
     if (item.size() < 3 || item[1] != '=') continue;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
     if (letter < 'A' || letter > 'Z' || DriveOf(letter) != nullptr) continue;
-    AddDrive(letter, item.substr(2), false);
+    AddHostDrive(letter, item.substr(2), false);
   }
   std::sort(drives.begin(), drives.end(),
             [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 
-DosFileSystemImpl::~DosFileSystemImpl() {
-  for (const Drive& d : drives) close(d.fd);
+DosFileSystemImpl::~DosFileSystemImpl() = default;
+
+void DosFileSystemImpl::AddHostDrive(char letter, const std::string& hostDir, bool keepUnreadable) {
+  if (auto volume = HostVolume::Map(hostDir, keepUnreadable))
+    drives.push_back(Drive{letter, std::move(volume), {}});
 }
 
-void DosFileSystemImpl::AddDrive(char letter, const std::string& hostDir, bool keepUnreadable) {
-  Drive d;
-  if (OpenDrive(letter, hostDir, keepUnreadable, d)) drives.push_back(std::move(d));
+// A drive of that letter goes, with its current directory; its volume is
+// kept, as the walk or an open file may still refer to it.
+void DosFileSystemImpl::Mount(char letter, std::unique_ptr<Volume> volume) {
+  Drive* old = DriveOf(letter);
+  if (old != nullptr) {
+    if (walk.DriveLetter() == old->letter) walk.Forget();
+    retired.push_back(std::move(old->volume));
+    old->volume = std::move(volume);
+    old->cwd.clear();
+    return;
+  }
+  drives.push_back(Drive{letter, std::move(volume), {}});
+  std::sort(drives.begin(), drives.end(),
+            [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 
 Drive* DosFileSystemImpl::DriveOf(char letter) {
@@ -106,20 +136,18 @@ uint16_t DosFileSystemImpl::Parse(std::string_view path, Drive*& drive,
 }
 
 // Resolves a path of at least one component to its parent directory, the
-// host name of its last component and that entry's lstat.
+// host name of its last component and what Stat tells of that entry.
 // An entry that is itself a mount point (a file bound over another) is
 // not the drive's: 5.
 uint16_t DosFileSystemImpl::ResolveEntry(const Drive& drive, const std::vector<std::string>& parts,
-                                         DirAt*& at, std::string& host, struct stat& st) {
+                                         DirAt*& at, std::string& host, EntryInfo& info) {
   uint16_t err = walk.Walk(drive, parts, parts.size() - 1, at);
   if (err == 0 && at->foreign) err = doserr::FileNotFound;
   if (err == 0) err = walk.Lookup(*at, parts.back(), host);
   if (err != 0) return err;
-  if (fstatat(at->fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return DosErrorOf(errno, doserr::FileNotFound);
-  HostId id;
-  if (!IdOf(at->fd.Get(), host.c_str(), id)) return DosErrorOf(errno, doserr::FileNotFound);
-  if (OtherMount(id, drive.id)) return doserr::AccessDenied;
+  if (const int e = drive.volume->Stat(*at, host.c_str(), info))
+    return DosErrorOf(e, doserr::FileNotFound);
+  if (info.foreign) return doserr::AccessDenied;
   return doserr::Ok;
 }
 
@@ -127,42 +155,56 @@ std::string DosFileSystemImpl::HostPathOf(std::string_view path) {
   Drive* drive = nullptr;
   std::vector<std::string> parts;
   if (Parse(path, drive, parts) != 0) return {};
-  if (parts.empty()) return drive->root;
+  if (parts.empty()) return drive->volume->RootPath();
   DirAt* at = nullptr;
   std::string host;
-  struct stat st;
-  if (ResolveEntry(*drive, parts, at, host, st) != 0) return {};
+  EntryInfo info;
+  if (ResolveEntry(*drive, parts, at, host, info) != 0) return {};
   const std::string dir = HostDirOf(*at);
   return dir.empty() ? dir : JoinHost(dir, host);
 }
 
-// Resolves a DOS path to an existing entry other than a drive's root: its
-// directory, host name and lstat.  3 for a bad path, 5 for a root.
 // The host path of a directory of the walk, empty when the root's host
 // path is not known.
 std::string DosFileSystemImpl::HostDirOf(const DirAt& at) const {
-  const Drive* drive = nullptr;
-  for (const Drive& d : drives) drive = d.letter == walk.DriveLetter() ? &d : drive;
-  if (drive == nullptr || drive->root.empty()) return {};
-  return walk.HostDirOf(at, drive->root);
+  std::vector<std::string> names;
+  const std::string& root = at.Vol().RootPath();
+  if (root.empty() || !walk.HostNamesTo(at, names)) return {};
+  std::string path = root;
+  for (const std::string& name : names) path = JoinHost(path, name);
+  return path;
 }
 
+uint16_t DosFileSystemImpl::RelativeHostPath(std::string_view path,
+                                             std::vector<std::string>& names) {
+  Drive* drive = nullptr;
+  std::vector<std::string> parts;
+  if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
+  DirAt* at = nullptr;
+  if (const uint16_t err = walk.Walk(*drive, parts, parts.size(), at)) return err;
+  return walk.HostNamesTo(*at, names) ? doserr::Ok : doserr::PathNotFound;
+}
+
+// Resolves a DOS path to an existing entry other than a drive's root: its
+// directory, host name and what Stat tells of it.  3 for a bad path, 5 for
+// a root.
 uint16_t DosFileSystemImpl::ResolvePath(std::string_view path, DirAt*& at, std::string& host,
-                                        struct stat& st) {
+                                        EntryInfo& info) {
   Drive* drive = nullptr;
   std::vector<std::string> parts;
   if (Parse(path, drive, parts) != 0) return doserr::PathNotFound;
   if (parts.empty()) return doserr::AccessDenied;
-  return ResolveEntry(*drive, parts, at, host, st);
+  return ResolveEntry(*drive, parts, at, host, info);
 }
 
+// A volume that runs no programs (a scan read from a file) has none: 2.
 uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& hostPath) {
   DirAt* at = nullptr;
   std::string host;
-  struct stat st;
-  if (const uint16_t err = ResolvePath(path, at, host, st)) return err;
-  if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) return doserr::AccessDenied;
-  if (faccessat(at->fd.Get(), host.c_str(), X_OK, AT_EACCESS) != 0) return doserr::AccessDenied;
+  EntryInfo info;
+  if (const uint16_t err = ResolvePath(path, at, host, info)) return err;
+  if (const int err = at->Vol().MayRun(*at, host.c_str(), info))
+    return err == ENOENT ? doserr::FileNotFound : doserr::AccessDenied;
   const std::string dir = HostDirOf(*at);
   if (dir.empty()) return doserr::PathNotFound;  // a drive whose host path is unknown
   hostPath = JoinHost(dir, host);
@@ -173,21 +215,20 @@ uint16_t DosFileSystemImpl::ProgramHostPath(std::string_view path, std::string& 
 // A last component that is not a directory fails when dirOnly is set.
 bool DosFileSystemImpl::HostToDos(const Drive& drive, const std::vector<std::string>& comps,
                                   size_t from, bool dirOnly, std::string& out) {
+  Volume& volume = *drive.volume;
   DirAt at;
-  if (OpenRoot(drive, at) != 0) return false;
+  if (volume.OpenRoot(at) != 0) return false;
   out = std::string(1, drive.letter) + ":\\";
   for (size_t i = from; i < comps.size(); ++i) {
     Fcb name;
-    struct stat st;
+    EntryInfo info;
     if (at.foreign || !listings.DosNameOfHost(at, comps[i], name)) return false;
-    if (fstatat(at.fd.Get(), comps[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (volume.Stat(at, comps[i].c_str(), info) != 0) return false;
     out += (i > from ? "\\" : "") + dosname::FcbToName(name);
-    if (i + 1 == comps.size() && !S_ISDIR(st.st_mode)) return !dirOnly;
-    Fd next(openat(at.fd.Get(), comps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    HostId id;
-    if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return false;
-    at.fd = std::move(next);
-    at.dev = id.dev, at.ino = id.ino, at.foreign = OtherMount(id, drive.id);
+    if (i + 1 == comps.size() && !S_ISDIR(info.mode)) return !dirOnly;
+    DirAt next;
+    if (volume.OpenSub(at, comps[i].c_str(), next) != 0) return false;
+    at = std::move(next);
   }
   return !at.foreign;
 }
@@ -198,7 +239,7 @@ std::string DosFileSystemImpl::DosPathOfHost(const std::string& hostPath, bool d
   std::vector<std::pair<size_t, const Drive*>> candidates;  // root depth, drive
   for (const Drive& d : drives) {
     std::vector<std::string> root;
-    if (!HostComponents(d.root, root)) continue;  // its host path is unknown
+    if (!HostComponents(d.volume->RootPath(), root)) continue;  // its host path is unknown
     if (root.size() <= comps.size() && std::equal(root.begin(), root.end(), comps.begin()))
       candidates.emplace_back(root.size(), &d);
   }

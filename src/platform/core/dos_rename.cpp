@@ -1,10 +1,6 @@
 // Renaming a file within its drive, and writing a buffer whole: what a
 // program needs to put a finished file in place of an old one.
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -15,16 +11,9 @@ namespace pc {
 
 namespace {
 
-// renameat2 with RENAME_NOREPLACE where it is wanted; the C library may
-// not wrap it, so it goes through the system call.
-int RenameAt(int fromDir, const char* from, int toDir, const char* to, bool replace) {
-  const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
-  return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
-}
-
 // Only a writable regular file may be renamed or replaced.
-bool Renamable(const struct stat& st) {
-  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
+bool Renamable(const EntryInfo& info) {
+  return S_ISREG(info.mode) && (info.mode & S_IWUSR) != 0;
 }
 
 }  // namespace
@@ -34,13 +23,14 @@ bool Renamable(const struct stat& st) {
 uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, bool replace) {
   DirAt* fromAt = nullptr;
   std::string fromHost;
-  struct stat st;
-  if (const uint16_t err = ResolvePath(from, fromAt, fromHost, st)) return err;
-  if (!Renamable(st)) return doserr::AccessDenied;
+  EntryInfo info;
+  if (const uint16_t err = ResolvePath(from, fromAt, fromHost, info)) return err;
+  if (!Renamable(info)) return doserr::AccessDenied;
   // The walk to the new name may reuse the kept walk, so the old name's
-  // directory is held by a descriptor of its own.
-  const Fd fromDir(fcntl(fromAt->fd.Get(), F_DUPFD_CLOEXEC, 0));
-  if (fromDir.Get() < 0) return DosErrorOf(errno, doserr::AccessDenied);
+  // directory is held by a ref of its own.
+  Volume& volume = fromAt->Vol();
+  DirAt fromDir;
+  if (const int err = volume.Dup(*fromAt, fromDir)) return DosErrorOf(err, doserr::AccessDenied);
   Drive* fromDrive = nullptr;
   std::vector<std::string> fromParts;
   Parse(from, fromDrive, fromParts);
@@ -50,15 +40,15 @@ uint16_t DosFileSystemImpl::Rename(std::string_view from, std::string_view to, b
   const bool exists = target.found == doserr::Ok;
   if (exists) {
     if (!replace) return doserr::AccessDenied;
-    if (fstatat(target.at->fd.Get(), target.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      return DosErrorOf(errno, doserr::FileNotFound);
-    if (!Renamable(st)) return doserr::AccessDenied;
+    if (const int err = volume.Stat(*target.at, target.host.c_str(), info))
+      return DosErrorOf(err, doserr::FileNotFound);
+    if (!Renamable(info)) return doserr::AccessDenied;
   }
   // A new name is made with its spelling, never over a host file that the
   // map knows by another DOS name.
   const std::string& host = exists ? target.host : target.spelled;
-  if (RenameAt(fromDir.Get(), fromHost.c_str(), target.at->fd.Get(), host.c_str(), exists) != 0)
-    return errno == EEXIST ? doserr::AccessDenied : DosErrorOf(errno, doserr::FileNotFound);
+  if (const int err = volume.Rename(fromDir, fromHost.c_str(), *target.at, host.c_str(), exists))
+    return err == EEXIST ? doserr::AccessDenied : DosErrorOf(err, doserr::FileNotFound);
   if (!exists) GiveNewName(target);
   return doserr::Ok;
 }

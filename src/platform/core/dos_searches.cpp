@@ -2,8 +2,9 @@
 // used searches of FindFirst let go of past a limit.
 #include "platform/core/dos_searches.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
+
+#include "platform/core/volume.h"
 
 namespace pc {
 
@@ -18,11 +19,11 @@ namespace {
 // listed whole.
 constexpr size_t kMaxSearches = 256;
 
-// The attribute byte of an entry from its lstat.
-uint8_t AttrOf(const struct stat& st, bool leadingDot) {
+// The attribute byte of an entry from its mode bits.
+uint8_t AttrOf(uint32_t mode, bool leadingDot) {
   const uint8_t hidden = leadingDot ? attr::Hidden : 0;
-  if (S_ISDIR(st.st_mode)) return attr::Directory | hidden;
-  const uint8_t readOnly = (st.st_mode & S_IWUSR) ? 0 : attr::ReadOnly;
+  if (S_ISDIR(mode)) return attr::Directory | hidden;
+  const uint8_t readOnly = (mode & S_IWUSR) ? 0 : attr::ReadOnly;
   return attr::Archive | readOnly | hidden;
 }
 
@@ -33,7 +34,7 @@ bool AttrPasses(uint8_t entryAttr, uint8_t mask) {
 
 }  // namespace
 
-void CollectEntries(int dirFd, const Listing& listing, const Fcb& pattern, uint8_t attrMask,
+void CollectEntries(const DirAt& dir, const Listing& listing, const Fcb& pattern, uint8_t attrMask,
                     bool root, std::vector<Found>& out) {
   if (!listing.stats.empty()) out.reserve(listing.items.size() + 2);  // a "*.*" search
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
@@ -44,17 +45,17 @@ void CollectEntries(int dirFd, const Listing& listing, const Fcb& pattern, uint8
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
     if (name[0] == 0 || !dosname::MatchMask(pattern, name)) continue;
-    struct stat st;
+    EntryInfo info;
     if (!listing.stats.empty()) {
-      st.st_mode = listing.stats[i].mode;
-      st.st_size = listing.stats[i].Size();
-      if (st.st_mode == 0) continue;
-    } else if (fstatat(dirFd, listing.Name(i), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      info.mode = listing.stats[i].mode;
+      info.size = listing.stats[i].Size();
+      if (info.mode == 0) continue;
+    } else if (dir.Vol().Stat(dir, listing.Name(i), info) != 0) {
       continue;
     }
-    const uint8_t a = AttrOf(st, listing.Name(i)[0] == '.');
+    const uint8_t a = AttrOf(info.mode, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
-    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    const uint64_t size = S_ISDIR(info.mode) ? 0 : static_cast<uint64_t>(info.size);
     out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
                    static_cast<uint32_t>(i)});
   }

@@ -12,6 +12,8 @@
 
 namespace pc {
 
+struct DirAt;
+
 // One entry a search will return (in 24 bytes: a search can hold many),
 // with the listing's item that holds its host name (kDotItem for "." and
 // "..", whose host names are their DOS names).
@@ -38,10 +40,10 @@ struct Search {
   bool below = false;  // started by FindFirstBelow, see Searches::Store
 };
 
-// The entries of a listing of the directory open at dirFd that match the
-// pattern and the attribute mask, "." and ".." first outside the root;
-// entries gone since reading are left out.
-void CollectEntries(int dirFd, const Listing& listing, const dosname::Fcb& pattern,
+// The entries of a listing of the directory dir that match the pattern and
+// the attribute mask, "." and ".." first outside the root; entries gone
+// since reading are left out.
+void CollectEntries(const DirAt& dir, const Listing& listing, const dosname::Fcb& pattern,
                     uint8_t attrMask, bool root, std::vector<Found>& out);
 
 class Searches {

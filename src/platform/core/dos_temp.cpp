@@ -8,11 +8,6 @@
 // writing; a leftover is taken over the same way, so only the holder of the
 // lock ever writes, renames or removes a temporary file, and a file whose
 // name was moved on before the lock was won is let go untouched.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/core/dos.h"
@@ -31,9 +26,10 @@ uint16_t DosFileSystemImpl::CreateNew(std::string_view path, uint16_t& handle) {
 // name, else 5.
 uint16_t DosFileSystemImpl::NamesFile(std::string_view path, const OpenFile& file, DirAt*& at,
                                       std::string& host) {
-  struct stat named, own;
-  if (ResolvePath(path, at, host, named) != 0 || fstat(file.fd, &own) != 0 ||
-      named.st_dev != own.st_dev || named.st_ino != own.st_ino)
+  EntryInfo named;
+  uint64_t dev = 0, ino = 0;
+  if (ResolvePath(path, at, host, named) != 0 || file.Vol().FileId(file.file.Id(), dev, ino) != 0 ||
+      named.dev != dev || named.ino != ino)
     return doserr::AccessDenied;
   return doserr::Ok;
 }
@@ -43,23 +39,19 @@ uint16_t DosFileSystemImpl::NamesFile(std::string_view path, const OpenFile& fil
 uint16_t DosFileSystemImpl::HoldTemporary(std::string_view path, uint16_t handle) {
   OpenFile* f = files.Of(handle);
   if (f == nullptr) return doserr::InvalidHandle;
-  if (f->heldDir >= 0) return doserr::Ok;
-  bool locked = true;
-  if (flock(f->fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return doserr::LockViolation;
-    locked = false;  // a file system without locks
-  }
+  if (f->Held()) return doserr::Ok;
+  const int lock = f->Vol().Lock(f->file.Id());
+  if (lock == EWOULDBLOCK) return doserr::LockViolation;
+  const bool locked = lock == 0;  // else a file system without locks
   DirAt* at = nullptr;
   std::string host;
   if (const uint16_t err = NamesFile(path, *f, at, host)) return err;
-  struct stat st;
-  const int dir = fcntl(at->fd.Get(), F_DUPFD_CLOEXEC, 0);
-  if (dir < 0 || fstat(f->fd, &st) != 0) {
-    const uint16_t err = DosErrorOf(errno, doserr::AccessDenied);
-    if (dir >= 0) close(dir);
-    return err;
-  }
-  files.Hold(*f, dir, host, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+  DirAt dir;
+  uint64_t dev = 0, ino = 0;
+  int err = at->Vol().Dup(*at, dir);
+  if (err == 0) err = f->Vol().FileId(f->file.Id(), dev, ino);
+  if (err != 0) return DosErrorOf(err, doserr::AccessDenied);
+  files.Hold(*f, std::move(dir), host, dev, ino);
   return locked ? doserr::Ok : doserr::InvalidFunction;
 }
 

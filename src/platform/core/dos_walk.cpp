@@ -4,12 +4,9 @@
 #include "platform/core/dos_walk.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/core/dos_impl.h"
 
@@ -23,12 +20,9 @@ namespace {
 // deeper than the process may open files is walked all the same.
 constexpr size_t kWalkDescriptors = 64;
 
-constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// True when fd is open at the directory the step was opened at.
-bool SameDirectory(int fd, const DirAt& at) {
-  HostId id;
-  return fd >= 0 && IdOf(fd, "", id) && S_ISDIR(id.mode) && id.dev == at.dev && id.ino == at.ino;
+// True when a directory opened afresh is the one the step was opened at.
+bool SameDirectory(int err, const DirAt& opened, const DirAt& at) {
+  return err == 0 && opened.dev == at.dev && opened.ino == at.ino;
 }
 
 }  // namespace
@@ -37,16 +31,17 @@ bool SameDirectory(int fd, const DirAt& at) {
 // entry of its host name in the directory above.
 bool PathWalk::StepStillThere(size_t level) {
   const WalkStep& s = *walk_[level];
-  HostId id;
-  return IdOf(walk_[level - 1]->at.fd.Get(), s.host.c_str(), id) && S_ISDIR(id.mode) &&
-         id.dev == s.at.dev && id.ino == s.at.ino;
+  const DirAt& up = walk_[level - 1]->at;
+  EntryInfo info;
+  return up.ref && up.Vol().Stat(up, s.host.c_str(), info) == 0 && S_ISDIR(info.mode) &&
+         info.dev == s.at.dev && info.ino == s.at.ino;
 }
 
 // Adds a step at the end of the walk; past kWalkDescriptors the step
 // nearest the root that holds one lets go of its descriptor.
 void PathWalk::PushStep(std::unique_ptr<WalkStep> step) {
   walk_.push_back(std::move(step));
-  while (1 + walk_.size() - openFrom_ > kWalkDescriptors) walk_[openFrom_++]->at.fd = Fd();
+  while (1 + walk_.size() - openFrom_ > kWalkDescriptors) walk_[openFrom_++]->at.ref.Reset();
 }
 
 // Gives the step at level its descriptor back by climbing ".." from the
@@ -57,10 +52,12 @@ void PathWalk::PushStep(std::unique_ptr<WalkStep> step) {
 bool PathWalk::ReopenUpward(size_t level) {
   if (openFrom_ >= walk_.size()) return false;
   for (size_t i = openFrom_; i-- > level;) {
-    Fd up(openat(walk_[i + 1]->at.fd.Get(), "..", kDirFlags));
-    if (!SameDirectory(up.Get(), walk_[i]->at)) return false;  // moved away meanwhile
-    walk_[i]->at.fd = std::move(up);
-    walk_[i + 1]->at.fd = Fd();
+    const DirAt& below = walk_[i + 1]->at;
+    DirAt up;
+    if (!SameDirectory(below.Vol().OpenParent(below, up), up, walk_[i]->at))
+      return false;  // moved away meanwhile
+    walk_[i]->at.ref = std::move(up.ref);
+    walk_[i + 1]->at.ref.Reset();
   }
   return true;
 }
@@ -69,14 +66,16 @@ bool PathWalk::ReopenUpward(size_t level) {
 // of the steps from the root down, each checked to be the same directory,
 // never following a link; the steps between keep none.
 bool PathWalk::ReopenFromRoot(size_t level) {
-  Fd at(openat(walk_[0]->at.fd.Get(), ".", kDirFlags));
-  for (size_t i = 1; i <= level && at.Get() >= 0; ++i) {
-    Fd next(openat(at.Get(), walk_[i]->host.c_str(), kDirFlags | O_NOFOLLOW));
-    if (!SameDirectory(next.Get(), walk_[i]->at)) return false;
+  Volume& volume = walk_[0]->at.Vol();
+  DirAt at;
+  if (volume.OpenRoot(at) != 0) return false;
+  for (size_t i = 1; i <= level; ++i) {
+    DirAt next;
+    if (!SameDirectory(volume.OpenSub(at, walk_[i]->host.c_str(), next), next, walk_[i]->at))
+      return false;
     at = std::move(next);
   }
-  if (at.Get() < 0) return false;
-  walk_[level]->at.fd = std::move(at);
+  walk_[level]->at.ref = std::move(at.ref);
   return true;
 }
 
@@ -87,13 +86,13 @@ bool PathWalk::ReopenFromRoot(size_t level) {
 // is then cut to the root.
 bool PathWalk::CutWalk(size_t size) {
   const size_t top = size - 1;
-  if (top >= 1 && walk_[top]->at.fd.Get() < 0) {
+  if (top >= 1 && !walk_[top]->at.ref) {
     if (!ReopenUpward(top) && !ReopenFromRoot(top)) {
       walk_.resize(1);
       openFrom_ = 1;
       return false;
     }
-    for (size_t i = top + 1; i < walk_.size(); ++i) walk_[i]->at.fd = Fd();
+    for (size_t i = top + 1; i < walk_.size(); ++i) walk_[i]->at.ref.Reset();
     openFrom_ = top;
   }
   walk_.resize(size);
@@ -116,12 +115,8 @@ uint16_t PathWalk::Descend(const Drive& drive, std::string_view dosName) {
   } else if (const uint16_t err = Lookup(top.at, dosName, step->host)) {
     return err == doserr::FileNotFound ? doserr::PathNotFound : err;
   }
-  Fd next(openat(top.at.fd.Get(), step->host.c_str(), kDirFlags | O_NOFOLLOW));
-  HostId id;
-  if (next.Get() < 0 || !IdOf(next.Get(), "", id)) return DosErrorOf(errno, doserr::PathNotFound);
-  step->at.fd = std::move(next);
-  step->at.dev = id.dev, step->at.ino = id.ino;
-  step->at.foreign = OtherMount(id, drive.id);
+  if (const int err = drive.volume->OpenSub(top.at, step->host.c_str(), step->at))
+    return DosErrorOf(err, doserr::PathNotFound);
   PushStep(std::move(step));
   return doserr::Ok;
 }
@@ -130,20 +125,21 @@ uint16_t PathWalk::Descend(const Drive& drive, std::string_view dosName) {
 // the last call is kept: the part of it that the path shares (and that is
 // still where it was, and still open) is used again, so that going down a
 // tree opens each directory once.
-uint16_t PathWalk::Walk(const Drive& drive, const std::vector<std::string>& parts,
-                                 size_t count, DirAt*& at) {
+uint16_t PathWalk::Walk(const Drive& drive, const std::vector<std::string>& parts, size_t count,
+                        DirAt*& at) {
   if (walkDrive_ != drive.letter || walk_.empty()) {
     walk_.clear();
     openFrom_ = 1;
     auto root = std::make_unique<WalkStep>();
-    if (const uint16_t err = OpenRoot(drive, root->at)) return err;
+    if (const int err = drive.volume->OpenRoot(root->at))
+      return DosErrorOf(err, doserr::PathNotFound);
     walk_.push_back(std::move(root));
     walkDrive_ = drive.letter;
   }
   size_t keep = 1;
   for (Fcb name; keep < walk_.size() && keep <= count; ++keep) {
     if (!dosname::ParseDosName(parts[keep - 1], name) || name != walk_[keep]->name) break;
-    if (walk_[keep]->at.fd.Get() < 0 || !StepStillThere(keep)) break;
+    if (!walk_[keep]->at.ref || !StepStillThere(keep)) break;
   }
   if (keep <= count) CutWalk(keep);  // parted from the kept walk before the end
   for (size_t i = walk_.size() - 1; i < count; ++i) {
@@ -189,8 +185,8 @@ uint16_t PathWalk::Lookup(DirAt& at, std::string_view dosName, std::string& host
     return i >= 0;
   };
   std::shared_ptr<Listing> listing = listings_.Cached(at);
-  struct stat st;
-  if (listing && find(*listing) && fstatat(at.fd.Get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+  EntryInfo info;
+  if (listing && find(*listing) && at.Vol().Stat(at, host.c_str(), info) == 0)
     return doserr::Ok;  // a host name gone since may have passed its DOS name on
   int err = 0;
   listing = Fresh(at, err);
@@ -212,13 +208,13 @@ uint16_t PathWalk::Below(const Drive& drive, size_t level, std::string_view subd
   return doserr::Ok;
 }
 
-std::string PathWalk::HostDirOf(const DirAt& at, const std::string& root) const {
+bool PathWalk::HostNamesTo(const DirAt& at, std::vector<std::string>& names) const {
   const auto it = std::find_if(walk_.rbegin(), walk_.rend(),
                                [&](const std::unique_ptr<WalkStep>& s) { return &s->at == &at; });
-  if (it == walk_.rend()) return {};
-  std::string path = root;
-  for (auto step = walk_.begin() + 1; step != it.base(); ++step) path = JoinHost(path, (*step)->host);
-  return path;
+  if (it == walk_.rend()) return false;
+  names.clear();
+  for (auto step = walk_.begin() + 1; step != it.base(); ++step) names.push_back((*step)->host);
+  return true;
 }
 
 }  // namespace pc

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/core/dos_cache.h"
-#include "platform/core/dos_drive.h"
+#include "platform/core/volume.h"
 #include "platform/core/dos_names.h"
 
 namespace pc {
+
+struct Drive;
 
 // One directory of the walk kept from the last resolved path: the drive's
 // root, then each directory below it, with the DOS names of its
@@ -42,15 +44,21 @@ class PathWalk {
   uint16_t Below(const Drive& drive, size_t level, std::string_view subdir, DirAt*& at);
   // The letter of the drive walked last (0 before the first walk).
   char DriveLetter() const { return walkDrive_; }
+  // Lets go of the kept walk: its drive changes volume.
+  void Forget() {
+    walk_.clear();
+    walkDrive_ = 0;
+    openFrom_ = 1;
+  }
 
   // The host name behind a DOS name in the directory: 0, 2 when none, 5
   // when the directory cannot be read.
   uint16_t Lookup(DirAt& at, std::string_view dosName, std::string& host);
   // Reads the directory afresh through the cache (see ListingCache::Fresh).
   std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
-  // The host path of a directory of the walk: root and the host names of
-  // the steps down to it; empty when at is not on the walk.
-  std::string HostDirOf(const DirAt& at, const std::string& root) const;
+  // The host names of the steps from the root down to a directory of the
+  // walk (none for the root); false when at is not on the walk.
+  bool HostNamesTo(const DirAt& at, std::vector<std::string>& names) const;
 
  private:
   bool StepStillThere(size_t level);
@@ -63,9 +71,10 @@ class PathWalk {
 
   ListingCache& listings_;
   char walkDrive_ = 0;
-  // The kept walk, root first.  Its descriptors stay few however deep it
-  // goes: the root's and those of the steps from openFrom_ to the last one
-  // (kWalkDescriptors at most); the steps between have let go of theirs.
+  // The kept walk, root first.  Its descriptors (the volume's refs) stay
+  // few however deep it goes: the root's and those of the steps from
+  // openFrom_ to the last one (kWalkDescriptors at most); the steps between
+  // have let go of theirs.
   std::vector<std::unique_ptr<WalkStep>> walk_;
   size_t openFrom_ = 1;
 };
