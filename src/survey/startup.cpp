@@ -215,14 +215,21 @@ void ChooseDrive(Program& p, const std::vector<std::string>& args) {
   if (!pc::KitDriveReady(p.m.dos, letter)) p.SurveyDrive = p.StartDrive;
 }
 
+namespace {
+
+// Takes option off the front of args into rest; true when it was there.
+bool TakeLeadingOption(const std::vector<std::string>& args, std::string_view option,
+                       std::vector<std::string>& rest) {
+  const bool taken = !args.empty() && args.front() == option;
+  rest.assign(args.begin() + (taken ? 1 : 0), args.end());
+  return taken;
+}
+
+}  // namespace
+
 LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* setting) {
   LimitsChoice choice;
-  auto rest = args.begin();
-  if (rest != args.end() && *rest == kAllOption) {
-    choice.lifted = true;
-    ++rest;
-  }
-  choice.args.assign(rest, args.end());
+  choice.lifted = TakeLeadingOption(args, kAllOption, choice.args);
   const std::string value = setting ? setting : "";
   if (value == kLimitsNone) choice.lifted = true;
   else if (!value.empty())
@@ -232,12 +239,7 @@ LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* sett
 
 NamesChoice ChooseNames(const std::vector<std::string>& args, const char* setting) {
   NamesChoice choice;
-  auto rest = args.begin();
-  if (rest != args.end() && *rest == kLongNamesOption) {
-    choice.longNames = true;
-    ++rest;
-  }
-  choice.args.assign(rest, args.end());
+  choice.longNames = TakeLeadingOption(args, kLongNamesOption, choice.args);
   const std::string value = setting ? setting : "";
   if (value == "long") choice.longNames = true;
   else if (!value.empty() && value != "short")
