@@ -114,7 +114,7 @@ bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound) {
   if (f.FileRowCount >= bound) return false;
   FileEntry& e = survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{rec.name, rec.size, rec.attr};
   const std::string& host = rec.hostName;
-  if (f.LongNames && !host.empty() && host.size() <= 0xFF &&
+  if (f.LongNames && !host.empty() && host != rec.name && host.size() <= 0xFF &&
       f.longNames.size() <= UINT32_MAX - host.size()) {
     e.LongAt = static_cast<uint32_t>(f.longNames.size());
     e.LongLength = static_cast<uint8_t>(host.size());

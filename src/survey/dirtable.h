@@ -135,10 +135,10 @@ struct DupName {
 };
 static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
 
-// Entries are numbered from 1; index 0 is unused.  With LongNames, every
-// entry's folded host name is kept (HostKey is 0 only for a name past 255
-// bytes) and followed in hostNames by the host name as it is spelled, for
-// showing.
+// Entries are numbered from 1; index 0 is unused.  With LongNames, each
+// entry's host name as spelled follows its folded name in hostNames, for
+// showing; a host name that folds to the DOS name keeps its spelling alone
+// (marked in HostKey's top bit), and one spelled as the DOS name nothing.
 struct DupNameList {
   int32_t Count = 0;
   std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
