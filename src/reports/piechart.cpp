@@ -145,13 +145,14 @@ PieSlot SlotOf(const survey::DirTable& dirs, int32_t i) {
   slot.Value = row.PercentOfUsed;
   slot.Label = su::CutText(row.TreeText, kPieLabelWidth);
   const std::string_view host = survey::LongNameOf(dirs, i);
-  if (dirs.longAt.empty()) {
+  if (!dirs.LongNames) {
     slot.Shown = StripTreePrefix(slot.Label);
-  } else if (host.empty()) {
+  } else if (row.Parent == 0) {  // the top row's label is no name
     slot.Shown = slot.Label.substr(std::min<size_t>(row.PrefixLength, slot.Label.size()));
   } else {
     const std::string marks = survey::MarksText(row);
-    slot.Shown = su::FittedName(su::ShownHostName(host), kLegendRoom - marks.size()) + marks;
+    const std::string name = host.empty() ? row.Name : su::ShownHostName(host);
+    slot.Shown = su::FittedName(name, kLegendRoom - marks.size()) + marks;
   }
   return slot;
 }

@@ -74,13 +74,14 @@ T& Slot(std::vector<T>& table, int32_t n) {
 
 // Rows are numbered from 1; index 0 is unused.  With long names shown,
 // each row's host name lies in longNames and longAt[n] tells where (offset
-// << 8 | length; 0: none, the row's Name is shown); without them both stay
-// empty.
+// << 8 | length; 0: none, the row's Name is shown as it is spelled the
+// same); without them both stay empty.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
   std::string longNames;
   std::vector<uint64_t> longAt;
+  bool LongNames = false;  // the screens show long names
 };
 
 // The texts of a row's marks, the hidden one first.
@@ -90,8 +91,8 @@ inline std::string MarksText(const DirEntry& row) {
   return marks;
 }
 
-// Keeps hostName as row n's long name (a name past 255 bytes, which no
-// host gives, is not kept).
+// Keeps hostName as row n's long name, unless it is spelled as the row's
+// Name (or past 255 bytes, which no host gives).
 void SetLongName(DirTable& table, int32_t n, std::string_view hostName);
 
 // Row n's long name as the host spells it; empty when none is kept.

@@ -6,7 +6,7 @@
 namespace survey {
 
 void SetLongName(DirTable& table, int32_t n, std::string_view hostName) {
-  if (hostName.empty() || hostName.size() > 0xFF) return;
+  if (hostName.empty() || hostName.size() > 0xFF || hostName == table.rows[n].Name) return;
   Slot(table.longAt, n) = static_cast<uint64_t>(table.longNames.size()) << 8 | hostName.size();
   table.longNames.append(hostName);
 }

@@ -79,17 +79,17 @@ std::string TreeTextFor(const std::string& prefix, std::string_view name, bool h
   return su::CutText(text, kTreeWidth - marks.size()) + marks;
 }
 
-// Row n's tree text from its name: the long name when one is kept.
+// Row n's tree text from its name: the long name when one is kept (none is
+// for a name spelled as its DOS name).
 void MakeTreeText(ScanState& s, int32_t n, bool hidden, bool unreadable) {
   DirEntry& row = s.p.dirs.rows[n];
   const std::string prefix = TreePrefix(s.depth);
   row.PrefixLength = static_cast<uint8_t>(std::min(prefix.size(), size_t{kTreeWidth}));
   row.Marks = static_cast<uint8_t>((hidden ? kMarkHidden : 0) | (unreadable ? kMarkUnreadable : 0));
   const std::string_view host = LongNameOf(s.p.dirs, n);
-  if (host.empty())
-    row.TreeText = TreeTextFor(prefix, LastComponent(row.Name), hidden, unreadable, false);
-  else
-    row.TreeText = TreeTextFor(prefix, su::ShownHostName(host), hidden, unreadable, true);
+  const std::string name =
+      host.empty() ? std::string(LastComponent(row.Name)) : su::ShownHostName(host);
+  row.TreeText = TreeTextFor(prefix, name, hidden, unreadable, s.p.LongNames);
 }
 
 
@@ -287,6 +287,7 @@ void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
                    uint16_t attributes) {
   Walk w;
   s.p.dupNames.LongNames = s.p.LongNames;
+  s.p.dirs.LongNames = s.p.LongNames;
   if (!Enter(s, w, path, {})) return;
   Level& first = w.levels.back();
   first.err = s.lister.FindFirst(std::string(path) + std::string(mask),

@@ -8,8 +8,9 @@ namespace pc {
 
 uint16_t LongPathOf(DosFileSystem& dos, std::string_view path, std::string& out) {
   const bool hasDrive = path.size() >= 2 && path[1] == ':';
-  const char letter = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
-                               : dos.CurrentDrive();
+  const char letter = hasDrive
+                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
+                          : dos.CurrentDrive();
   if (!dos.DriveValid(letter)) return doserr::InvalidDrive;
   const std::string drive = std::string(1, letter) + ":";
   const std::string host = dos.HostPathOf(path);
