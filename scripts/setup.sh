@@ -6,6 +6,10 @@ set -euo pipefail
 PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpng-dev libsixel-dev console-setup-linux tmux
           faketime ncdu time)
+# The reader of scan files (ncdu's JSON export format).
+PACKAGES+=(rapidjson-dev)
+# gdu, whose exports the import tests read beside ncdu's.
+PACKAGES+=(gdu)
 # clang and its libFuzzer for make fuzz; the tests' replay of the fuzz
 # corpora takes one header from clang.
 PACKAGES+=(clang libclang-rt-14-dev)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cvsu/scanfiles.h"
 #include "details/windows.h"
 #include "platform/term/start.h"
 #include "reports/duplicates.h"
@@ -17,11 +18,12 @@
 
 int main(int argc, char** argv) {
   const pc::ProgramInfo info{"cvsu", survey::kVersionLine, survey::kUsage};
-  const survey::CommandLine line = survey::ReadCommandLine(
+  survey::CommandLine line = survey::ReadCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), std::getenv("CVSU_QUIET"));
   if (!line.error.empty()) pc::RefuseCommandLine(info, line.error);
   if (line.help) pc::PrintInfo(info, info.usage);
   if (line.version) pc::PrintInfo(info, info.versionLine);
+  cvsu::AnchorFiles(line);
   // A directory becomes the current one before the machine makes it C:.
   std::string error = line.settingError;
   if (error.empty() && !line.target.empty() && !survey::IsDriveArgument(line.target))
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
   if (!error.empty()) {
     std::fprintf(stderr, "cvsu: %s\n", error.c_str());
     return 2;
+  }
+  if (!line.exportFile.empty()) return cvsu::RunExport(line);
+  if (line.report) return cvsu::RunCompareReport(line);
+  cvsu::SurveyScans scans;
+  if (!cvsu::PrepareSurvey(line, scans, error)) {
+    std::fprintf(stderr, "cvsu: %s\n", error.c_str());
+    return 1;
   }
   auto m = pc::StartMachine();
   m->account.SetQuiet(line.quiet);
@@ -40,5 +49,6 @@ int main(int argc, char** argv) {
   commands.Duplicates = reports::FindDuplicates;
   commands.PieChart = [](survey::Program& p) { reports::ShowPieChart(p.su, p.dirs); };
   commands.Extension = details::ExtensionCommand();
+  cvsu::UseInSurvey(*m, scans, commands);
   survey::RunSurvey(*m, survey::RunArguments(line), commands);
 }

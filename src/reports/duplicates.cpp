@@ -141,9 +141,10 @@ std::string DupFileText(const DupRows& rows) {
 }
 
 void WriteDuplicatesFile(survey::Program& p, const DupRows& rows) {
-  const uint16_t err = SaveTextFile(p.m.dos, "", kDupFile, DupFileText(rows));
-  AccountForSave(p, "", kDupFile, err);
-  if (err != pc::doserr::Ok) TellSaveFailed(p, kDupFile, err);
+  const uint16_t err = SaveTextFile(p.m.dos, p.SaveDir, kDupFile, DupFileText(rows));
+  AccountForSave(p, p.SaveDir, kDupFile, err);
+  if (err != pc::doserr::Ok) TellSaveFailed(p, p.SaveDir + kDupFile, err);
+  else if (!p.SaveDir.empty()) TellSavedElsewhere(p, p.SaveDir + kDupFile);
 }
 
 namespace {

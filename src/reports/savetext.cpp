@@ -102,18 +102,32 @@ void AccountForSave(survey::Program& p, const std::string& dir, const std::strin
   else survey::Tell(p, "could not write " + shown + ": " + SaveErrorWords(err));
 }
 
-void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code) {
+namespace {
+
+// The text on the hint line until a key is hit; the screen back as it was.
+void TellOnHintLine(survey::Program& p, const std::string& message) {
   su::ScreenImage screen;
   su::SaveScreen(p.su, screen);
   const pc::TextState text = p.m.text;
   const pc::Cursor cursor = p.m.cursor;
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);  // the caller may have a window open
-  su::ShowHintLine(p.su, std::string(name) + " not saved: " + SaveErrorWords(code) +
-                             " - hit any key");
+  su::ShowHintLine(p.su, message);
   pc::BiosReadKey(p.m);
   su::RestoreScreen(p.su, screen);
   p.m.text = text;
   p.m.cursor = cursor;
+}
+
+}  // namespace
+
+void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code) {
+  TellOnHintLine(p, std::string(name) + " not saved: " + SaveErrorWords(code) + " - hit any key");
+}
+
+void TellSavedElsewhere(survey::Program& p, std::string_view path) {
+  if (p.SaveDirTold) return;
+  p.SaveDirTold = true;
+  TellOnHintLine(p, "Saved as " + std::string(path) + ": the scan is read-only - hit any key");
 }
 
 }  // namespace reports

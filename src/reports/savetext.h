@@ -35,4 +35,9 @@ void AccountForSave(survey::Program& p, const std::string& dir, const std::strin
 // for a key, and puts the screen back as it was.
 void TellSaveFailed(survey::Program& p, std::string_view name, uint16_t code);
 
+// After a save into the program's save directory (p.SaveDir, set beside a
+// scan read from a file): the first time, tells on the hint line where the
+// file went, as TellSaveFailed tells.
+void TellSavedElsewhere(survey::Program& p, std::string_view path);
+
 }  // namespace reports

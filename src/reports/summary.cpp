@@ -49,10 +49,12 @@ std::string SummaryText(std::span<const std::string> rows, int64_t total, int64_
 void SaveSummary(survey::Program& p) {
   const std::string name = SummaryFileName(pc::Now(p.m));
   const std::span<const std::string> rows(p.MapRows.data() + 1, p.dirs.Count);
+  const std::string dir = p.SaveDir.empty() ? "\\" : p.SaveDir;
   const uint16_t err =
-      SaveTextFile(p.m.dos, "\\", name, SummaryText(rows, p.DriveTotal, p.DriveFree));
-  AccountForSave(p, "\\", name, err);
-  if (err != pc::doserr::Ok) TellSaveFailed(p, "\\" + name, err);
+      SaveTextFile(p.m.dos, dir, name, SummaryText(rows, p.DriveTotal, p.DriveFree));
+  AccountForSave(p, dir, name, err);
+  if (err != pc::doserr::Ok) TellSaveFailed(p, dir + name, err);
+  else if (!p.SaveDir.empty()) TellSavedElsewhere(p, dir + name);
 }
 
 }  // namespace reports

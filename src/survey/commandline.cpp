@@ -20,8 +20,38 @@ bool TakeOption(std::string_view arg, CommandLine& line) {
   else if (arg == "--version" || arg == "-V") line.version = true;
   else if (arg == "--all" || arg == "-a") line.all = true;
   else if (arg == "--long-names") line.longNames = true;
+  else if (arg == "--report") line.report = true;
   else return false;
   return true;
+}
+
+// The file of an option that takes one ("--export FILE", "--export=FILE"),
+// or nullptr when arg is none of them.
+std::string* FileOption(std::string_view arg, CommandLine& line, std::string_view& value) {
+  for (auto [name, file] : {std::pair{std::string_view("--export"), &line.exportFile},
+                            std::pair{std::string_view("--import"), &line.importFile},
+                            std::pair{std::string_view("--compare"), &line.compareFile}}) {
+    if (arg == name || (arg.substr(0, name.size()) == name && arg.size() > name.size() &&
+                        arg[name.size()] == '=')) {
+      value = arg.size() > name.size() ? arg.substr(name.size() + 1) : std::string_view();
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+// What is wrong with the options taken together, or empty.
+std::string CheckCombination(const CommandLine& line) {
+  if (!line.exportFile.empty() && !line.compareFile.empty())
+    return "--export and --compare do not go together";
+  if (!line.exportFile.empty() && !line.importFile.empty())
+    return "--export and --import do not go together";
+  if (!line.importFile.empty() && !line.target.empty())
+    return "--import takes no drive or directory: the scan is the drive";
+  if (line.report && line.compareFile.empty()) return "--report needs --compare";
+  if (line.importFile == "-" && line.compareFile == "-")
+    return "--import and --compare cannot both read standard input";
+  return {};
 }
 
 }  // namespace
@@ -29,8 +59,18 @@ bool TakeOption(std::string_view arg, CommandLine& line) {
 CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* quietSetting) {
   CommandLine line;
   bool options = true, haveTarget = false;
-  for (const std::string& arg : args) {
-    if (options && arg == "--") {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string_view given;
+    std::string* file = options ? FileOption(arg, line, given) : nullptr;
+    if (file != nullptr) {
+      if (arg.find('=') == std::string::npos && i + 1 < args.size()) given = args[++i];
+      if (given.empty()) {
+        line.error = arg.substr(0, arg.find('=')) + " needs a file";
+        return line;
+      }
+      *file = given;
+    } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       if (!TakeOption(arg, line)) {
@@ -45,6 +85,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* qu
       line.target = arg;
     }
   }
+  line.error = CheckCombination(line);
   const std::string quiet = quietSetting ? quietSetting : "";
   if (quiet == "1") line.quiet = true;
   else if (!quiet.empty())

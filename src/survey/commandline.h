@@ -15,12 +15,21 @@ struct CommandLine {
   std::string target;      // the one argument that is no option; empty: none
   std::string error;       // what is wrong; the usage follows it, exit code 2
   std::string settingError;  // a bad CVSU_QUIET: exit code 2 without the usage
+  // Scan files: "--export FILE" writes the drive's scan ("-" standard
+  // output) and draws no screen; "--import FILE" surveys the scan in FILE
+  // ("-" standard input) in place of a drive; "--compare OLD --report"
+  // prints what changed since the scan in OLD.  Empty when not given.
+  std::string exportFile, importFile, compareFile;
+  bool report = false;
 };
 
 // Reads the arguments after the program name: "--help"/"-h",
 // "--version"/"-V", "--all"/"-a" and "--long-names" before or after the one argument that
-// is no option; "--" ends the options.  An unknown option or a second
-// argument is an error.  quietSetting is CVSU_QUIET: "1" quiet, unset or
+// is no option; "--" ends the options.  "--export FILE", "--import FILE",
+// "--compare OLD" (also "--export=FILE") and "--report" as above.  An
+// unknown option, a missing file, a second argument, "--export" with
+// "--import" or "--compare", "--import" with a drive or directory, or
+// "--report" without "--compare" is an error.  quietSetting is CVSU_QUIET: "1" quiet, unset or
 // empty not, any other value a setting error.
 CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* quietSetting);
 

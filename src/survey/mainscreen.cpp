@@ -139,7 +139,9 @@ void DrawTotals(Program& p, int64_t total, int64_t free) {
   pc::Machine& m = p.m;
   const int64_t used = total - free;
   const double full = total > 0 ? static_cast<double>(used) / static_cast<double>(total) * 100 : 0;
-  std::string percent = su::RealToText(full, 2);
+  // A drive that does not tell its size (a scan file without it) is not
+  // shown as empty.
+  std::string percent = total > 0 ? su::RealToText(full, 2) : std::string(4, ' ');
   if (percent.size() < 2) percent = RightAligned(percent, 2);
   // Used ends before column 43, where the available part begins; the
   // available part ends by column 79 so the line end cannot scroll.

@@ -31,6 +31,12 @@ struct Program {
   bool DupListSorted = false;
   bool LimitsLifted = false;  // every table holds the whole drive
   bool LongNames = false;     // the screens show the host's long names
+  // Where F2 and F5 write their files: empty, the surveyed drive (its root
+  // and its current directory); "D:\\" beside a scan read from a file,
+  // which cannot be written to.  The first such save is told on the hint
+  // line.
+  std::string SaveDir;
+  bool SaveDirTold = false;
   int64_t DriveTotal = 0, DriveFree = 0;  // the drive's figures as the main screen shows them
   ColourSet colours;  // all zero on a monochrome screen
   DirTable dirs;

@@ -26,7 +26,8 @@ constexpr char kAllOption[] = "--all";
 constexpr char kLimitsNone[] = "none";
 constexpr char kLongNamesOption[] = "--long-names";
 constexpr int16_t kKeyEsc = listkey::Esc, kKeyEnter = listkey::Enter, kKeyF1 = listkey::F1,
-                  kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4;
+                  kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4,
+                  kKeyF6 = listkey::F6;
 
 // Cursor position and shape as the user left them, the screen kept for the
 // end and the cursor hidden.
@@ -161,6 +162,22 @@ ListAnswer CallList(Program& p, ListSession& s, ListMode mode) {
   return RunList(p.m, s, RowsOf(rows), mode);
 }
 
+// The bar on map row row, that row shown: where it is when it is in
+// view, else on the window's first line, the last lines filled.
+void PutBarOn(Program& p, ListSession& s, int32_t row) {
+  // The row the bar leaves goes back to the colours the list takes as
+  // normal, those under the cursor at (1, 1) (see CallList).
+  pc::SetCursorPos(p.m, 1, 1);
+  const uint8_t normal = pc::AttrUnderCursor(p.m);
+  for (int i = 0; i < s.Width; ++i) p.m.screen.Attr(s.Left + i, s.Top + s.BarRow) = normal;
+  if (row >= s.First && row < s.First + s.Height) {
+    s.BarRow = static_cast<int16_t>(row - s.First);
+    return;
+  }
+  s.First = std::max(1, std::min<int32_t>(row, p.dirs.Count - s.Height + 1));
+  s.BarRow = static_cast<int16_t>(row - s.First);
+}
+
 // Runs the command of the key the list returned, or the extension window
 // again when the last one asked to be reopened.
 ExtensionOutcome Dispatch(Program& p, const MainCommands& commands, const ListAnswer& a,
@@ -277,6 +294,10 @@ void MainLoop(Program& p, const MainCommands& commands) {
     // A window reopened draws the map first, as its bar stood, without a key.
     a = CallList(p, s, last == ExtensionOutcome::Reopen ? ListMode::DrawOnly : ListMode::Browse);
     last = Dispatch(p, commands, a, last);
+    if (a.Item > 0 && a.Key == kKeyF6 && commands.Changes) {
+      const int32_t row = commands.Changes(p);
+      if (row > 0) PutBarOn(p, s, row);
+    }
     // A key without a character (Del) answers as Esc does, but with a row.
   } while (!(a.Key == kKeyEsc && a.Item == 0));
 }

@@ -19,9 +19,12 @@ enum class ExtensionOutcome { Closed, Reopen };
 // whatever it draws over.  Extension gets the highlighted row and the
 // enumeration mask of its directory (full path + "\*.*"); on Reopen the
 // map is drawn again as it stood and the same row opened at once.
+// Changes (F6, with --compare) answers the map row to put the bar on, or 0
+// to leave it where it is.
 struct MainCommands {
   std::function<void(Program&)> Help, PieChart, Duplicates, Summary;
   std::function<ExtensionOutcome(Program&, int row, const std::string& mask)> Extension;
+  std::function<int32_t(Program&)> Changes;
 };
 
 // Commands that open no screen, for a survey run without the windows above

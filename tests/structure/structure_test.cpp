@@ -45,6 +45,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
   static const std::map<std::string, std::set<std::string>> allowed = {
       {"platform/core", {}},
       {"platform/term", {"platform/core"}},
+      {"platform/scanfile", {"platform/core"}},
       {"screenutil", {"platform/core"}},
       {"ui", {"platform/core", "screenutil"}},
       {"colourrecord", {}},

@@ -203,4 +203,40 @@ TEST(CommandLine, OptionsAndTheOneArgument) {
     EXPECT_FALSE(survey::IsDriveArgument(other)) << other;
 }
 
+// The scan file options: a file after the option or after "=", "-"
+// standing for standard output; what does not go together refused.
+TEST(CommandLine, ScanFileOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *exportFile, *compareFile;
+    bool report;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--export", "scan.json", "d"}, "scan.json", "", false, ""},
+      {{"d", "--export=-"}, "-", "", false, ""},
+      {{"--export", "-", "--all"}, "-", "", false, ""},
+      {{"--compare", "old.json", "--report"}, "", "old.json", true, ""},
+      {{"--report", "--compare=old.json", "a:"}, "", "old.json", true, ""},
+      {{"--export"}, "", "", false, "--export needs a file"},
+      {{"--export="}, "", "", false, "--export needs a file"},
+      {{"--compare", "o", "--export", "e"}, "", "", false, "--export and --compare do not go"},
+      {{"--report"}, "", "", false, "--report needs --compare"},
+      {{"--compare", "o"}, "", "o", false, ""},
+      {{"--import", "-", "--compare", "-"}, "", "", false, "--import and --compare cannot both"},
+      {{"--", "--export", "x"}, "", "", false, "one drive or directory at most"},
+      {{"--import", "x", "--export", "e"}, "", "", false, "--export and --import do not go"},
+      {{"--import", "x", "d"}, "", "", false, "--import takes no drive or directory"},
+  };
+  for (const Case& c : cases) {
+    const survey::CommandLine line = survey::ReadCommandLine(c.args, nullptr);
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    EXPECT_EQ(line.error.rfind(c.error, 0), 0u) << line.error;
+    if (*c.error != 0) continue;
+    EXPECT_EQ(line.exportFile, c.exportFile);
+    EXPECT_EQ(line.compareFile, c.compareFile);
+    EXPECT_EQ(line.report, c.report);
+  }
+}
+
 }  // namespace
