@@ -19,7 +19,7 @@ const std::string kHoliday = "Holiday video from Christmas 2019 final";
 
 // The tree: the names a user's disk holds today.
 void HostileTree(const TempDir& t) {
-  t.File("Program Files/" + kHoliday + ".mp4", 681574400);
+  t.File("Program Files/" + kHoliday + ".mp4", 98765);
   t.File("Program Files/" + kHoliday + ".MP4", 1000);
   t.File("Program Files/readme.txt", 5);
   t.File("Program Files/show", 7);
@@ -72,6 +72,24 @@ TEST(LongNames, DuplicatesAndTheFilesWritten) {
     for (const char c : bytes)
       EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << static_cast<int>(c);
   }
+}
+
+// A drive read from a scan file shows the names the file holds: the map of
+// the tree exported and read back is the map of the tree itself.
+TEST(LongNames, ImportedScanShowsTheNamesItHolds) {
+  TempDir t, elsewhere;
+  HostileTree(t);
+  const std::string scan = elsewhere.path() + "/scan.json";
+  const auto exported = survey_runs::Run(t.path(), "", {"--export", scan});
+  ASSERT_EQ(exported.exitCode, 0) << exported.errors;
+  const auto r =
+      survey_runs::Run(elsewhere.path(), "Enter Snap Esc", {"--long-names", "--import", scan});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_GE(r.snaps.size(), 1u);
+  const auto map = SnapText(r.snaps[0]);
+  const auto golden = SnapText(survey_runs::ReadFile(std::string(CVSU_SOURCE_DIR) +
+                                                     "/tests/golden/longnames_map.snap"));
+  for (int row = 5; row < 13; ++row) EXPECT_EQ(map[row].substr(0, 40), golden[row].substr(0, 40));
 }
 
 // The chart's legend: each long name as the map cuts it, a name holding
