@@ -1,7 +1,7 @@
 // Fuzzes the summary file's text with arbitrary map rows and drive figures
 // (as a drive reports them: 0 <= free <= total).  The text holds every row
-// as given, then a blank line and the totals, each line ended by CR LF, and
-// no figure is cut short.
+// as given but with "?" for each control byte and DEL, then a blank line and
+// the totals, each line ended by CR LF, and no figure is cut short.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -32,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string text = reports::SummaryText(rows, total, free);
   std::string expected;
-  for (const std::string& row : rows) expected += row + "\r\n";
+  for (std::string row : rows) {
+    for (char& c : row)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    expected += row + "\r\n";
+  }
   expected += " \r\n";
   Check(text.compare(0, expected.size(), expected) == 0);
   const std::string totals = text.substr(expected.size());

@@ -31,10 +31,11 @@ done
 
 work=$(mktemp -d)
 drive="$work/drive"
+long="$work/long"
 bin="$work/bin"
-mkdir -p "$drive" "$bin"
+mkdir -p "$drive" "$long" "$bin"
 mount -t tmpfs -o size=1440k,mode=0755 tmpfs "$drive"
-trap 'umount "$drive" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'umount "$drive" "$long" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # A file of the given size below the drive.
 file() {
@@ -63,12 +64,14 @@ file WORK/REPORTS/README.TXT 800
 file WINDOWS/WIN.COM 50904
 file WINDOWS/SYSTEM/VGA.DRV 73200
 
-# Runs a program headless in dir with the keys given; its screens go to snap.
+# Runs a program headless in dir with the keys given (and any further
+# settings, VAR=value); its screens go to snap.
 headless() {
   local dir=$1 program=$2 keys=$3 snap=$4
+  shift 4
   rm -f "$snap" "$snap".*.png "$snap".*.cells
   if ! (cd "$dir" && env -i PATH=/usr/bin:/bin HOME="$work" CVSU_KEYS="$keys" CVSU_SNAP="$snap" \
-        CVSU_CLOCK="1991-05-23 21:05" "$program" >/dev/null 2>"$work/errors"); then
+        CVSU_CLOCK="1991-05-23 21:05" "$@" "$program" >/dev/null 2>"$work/errors"); then
     echo "screenshots: $program failed: $(cat "$work/errors")" >&2
     exit 1
   fi
@@ -85,6 +88,26 @@ done
 cp "$snap.0.png" "$out/cvsu-piechart.png"
 # The chart as a terminal without sixel or kitty graphics shows it.
 "$build/snap2png" -b "$snap.0.cells" 0 "$out/cvsu-piechart-halfblocks.png"
+
+# Today's names on a drive of their own, shown long.
+mount -t tmpfs -o size=1440k,mode=0755 tmpfs "$long"
+file() {
+  mkdir -p "$(dirname "$long/$1")"
+  head -c "$2" /dev/zero > "$long/$1"
+}
+file "Program Files/Mozilla Firefox/firefox" 402112
+file "Program Files/Mozilla Firefox/libxul.so" 301004
+file "Program Files/Common Files/Microsoft Shared/ink.dll" 52210
+file "My Documents/Tax return 2019.pdf" 88140
+file "My Documents/Letter to the landlord.odt" 21488
+file "Music/Édith Piaf/La vie en rose.ogg" 190330
+file "Music/Café del Mar/Volumen 1.ogg" 160120
+file "Pictures/Holidays in Brittany 2019/IMG_0001.jpg" 81224
+file "Pictures/Holidays in Brittany 2019/IMG_0002.jpg" 79004
+file ".config/gtk-3.0/settings.ini" 96
+snap="$work/long.snap"
+headless "$long" "$build/cvsu" "Enter Snap Esc" "$snap" CVSU_NAMES=long
+"$build/snap2png" "$snap" 0 "$out/cvsu-map-long-names.png"
 
 cp "$build/cvsu" "$bin/cvsu"
 headless "$bin" "$build/cvsucol" "Left Left Down Snap Esc" "$work/cvsucol.snap"

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "details/windows.h"
+#include "platform/core/dos_longpath.h"
 #include "ui/kit.h"
 
 namespace details {
@@ -26,11 +27,19 @@ void ErrorReport(survey::Program& p, const std::string& title, const std::string
   pc::ReadLn(p.m);
 }
 
+// The file's path as the report names it: its long path when long names
+// are shown (and the DOS services give it), else the DOS path.
+std::string ReportedPath(survey::Program& p, const std::string& path) {
+  std::string longPath;
+  if (!p.LongNames || pc::LongPathOf(p.m.dos, path, longPath) != pc::doserr::Ok) return path;
+  return su::ShownHostName(longPath);
+}
+
 // Runs the viewer found along PATH on the file; reports a failed start.
 void RunViewer(survey::Program& p, const std::string& title, const std::string& program,
                const std::string& commandLine) {
   const uint16_t err = pc::ExecAlongPath(p.m, program, commandLine, p.SurveyDrive);
-  if (err != pc::doserr::Ok) ErrorReport(p, title, program, commandLine, err);
+  if (err != pc::doserr::Ok) ErrorReport(p, title, program, ReportedPath(p, commandLine), err);
 }
 
 // True when path begins with a drive letter and a colon.

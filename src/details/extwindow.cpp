@@ -90,7 +90,7 @@ FilesOutcome OpenFilesOf(Details& d, int32_t item) {
   survey::ShowStandby(d.p);
   const std::string& ext = d.tables.ext.rows[item].ExtText;
   FileRows& files = d.tables.files;
-  files.FileRowCount = 0;
+  ClearFileRows(files, d.p.LongNames);
   std::string mask = survey::FullPath(d.p.dirs, d.row) + "\\*.";
   if (ext != kNoExtension) mask += ext.substr(1);
   const int32_t bound = survey::TableBound(d.p, kMaxFileRows);

@@ -90,10 +90,36 @@ std::string FileRowText(std::string_view name, int64_t size) {
 
 std::string FileRowText(const FileEntry& e) { return FileRowText(e.Name, e.Size); }
 
+std::string FileRowText(const FileRows& f, const FileEntry& e) {
+  if (e.LongLength == 0) return FileRowText(e);
+  return FileRowText(su::FittedName(ShownFileName(f, e), kFileNameWidth - 1), e.Size);
+}
+
+void ClearFileRows(FileRows& f, bool longNames) {
+  f.FileRowCount = 0;
+  f.LongNames = longNames;
+  f.longNames.clear();
+}
+
+std::string_view LongNameOf(const FileRows& f, const FileEntry& e) {
+  return std::string_view(f.longNames).substr(e.LongAt, e.LongLength);
+}
+
+std::string ShownFileName(const FileRows& f, const FileEntry& e) {
+  return e.LongLength == 0 ? e.Name : su::ShownHostName(LongNameOf(f, e));
+}
+
 bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound) {
   if (SkippedEntry(rec)) return true;
   if (f.FileRowCount >= bound) return false;
-  survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{rec.name, rec.size, rec.attr};
+  FileEntry& e = survey::Slot(f.rows, ++f.FileRowCount) = FileEntry{rec.name, rec.size, rec.attr};
+  const std::string& host = rec.hostName;
+  if (f.LongNames && !host.empty() && host != rec.name && host.size() <= 0xFF &&
+      f.longNames.size() <= UINT32_MAX - host.size()) {
+    e.LongAt = static_cast<uint32_t>(f.longNames.size());
+    e.LongLength = static_cast<uint8_t>(host.size());
+    f.longNames += host;
+  }
   return true;
 }
 
@@ -110,12 +136,30 @@ bool NameBefore(std::string_view a, std::string_view b) {
   return false;
 }
 
+// Long names in the files window's order: folded to lower case in ASCII,
+// then as they are.
+bool LongNameBefore(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) {
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  };
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (folded(a[i]) != folded(b[i])) return folded(a[i]) < folded(b[i]);
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
 }  // namespace
 
 void SortFileTable(FileRows& f, SortBy by) {
   const std::span<FileEntry> rows(f.rows.data() + 1, static_cast<size_t>(f.FileRowCount));
   if (by == SortBy::Size) {
     pc::KitSortArray(rows, [](const FileEntry& a, const FileEntry& b) { return a.Size < b.Size; });
+  } else if (f.LongNames) {
+    pc::KitSortArray(rows, [&f](const FileEntry& a, const FileEntry& b) {
+      const std::string_view la = a.LongLength ? LongNameOf(f, a) : a.Name;
+      const std::string_view lb = b.LongLength ? LongNameOf(f, b) : b.Name;
+      return LongNameBefore(la, lb);
+    });
   } else {
     pc::KitSortArray(rows,
                      [](const FileEntry& a, const FileEntry& b) { return NameBefore(a.Name, b.Name); });

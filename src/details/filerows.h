@@ -39,18 +39,34 @@ struct ExtTable {
 };
 
 // One file of the files window as its directory listed it.  Its row text
-// is made from it only to be drawn.
+// is made from it only to be drawn.  With long names shown, its host name
+// lies in the table's longNames (LongLength bytes from LongAt).
 struct FileEntry {
   std::string Name;  // the DOS name, "NAME.EXT"
   int64_t Size = 0;
   uint8_t Attr = 0;
+  uint8_t LongLength = 0;  // 0: none kept, the DOS name is shown
+  uint32_t LongAt = 0;
 };
 
-// Rows 1..FileRowCount are in use (index 0 is unused).
+// Rows 1..FileRowCount are in use (index 0 is unused).  LongNames says
+// whether the rows keep and show their long names.
 struct FileRows {
   int32_t FileRowCount = 0;
   std::vector<FileEntry> rows = std::vector<FileEntry>(kMaxFileRows + 1);
+  bool LongNames = false;
+  std::string longNames;
 };
+
+// Empties the rows, keeping long names from now on when longNames is set.
+void ClearFileRows(FileRows& f, bool longNames);
+
+// An entry's host name when one is kept; else empty.
+std::string_view LongNameOf(const FileRows& f, const FileEntry& e);
+
+// The name an entry's row shows: its long name in code page 437 when one is
+// kept, else its DOS name.
+std::string ShownFileName(const FileRows& f, const FileEntry& e);
 
 // True for the entries neither window counts: "." and "..", and a volume
 // label with the archive bit (attribute 28h).
@@ -84,6 +100,8 @@ std::string ExtensionRow(const ExtEntry& e);
 // right-aligned in 11 (longer sizes take the room up to column 30 whole).
 std::string FileRowText(std::string_view name, int64_t size);
 std::string FileRowText(const FileEntry& e);
+// An entry's row as the table shows it: a long name fitted with "~" to 12.
+std::string FileRowText(const FileRows& f, const FileEntry& e);
 
 // Adds one entry as a file row.  False when the table already held bound
 // rows (400, or none once the limits are lifted) and the entry was left out.
@@ -91,7 +109,9 @@ bool CollectFileRow(FileRows& f, const pc::SearchRec& rec, int32_t bound = kMaxF
 
 // Stable sort of rows 1..FileRowCount: by name as the row shows it (its
 // first 12 characters, blank-padded), or by size, smallest first (anything
-// but Size sorts by name).
+// but Size sorts by name).  Rows that keep long names sort by name on the
+// whole long name folded to lower case in ASCII, ties broken by its bytes
+// as they are.
 void SortFileTable(FileRows& f, SortBy by);
 
 // The bytes of row d and of every row below it in the tree, whatever its

@@ -16,6 +16,7 @@ namespace {
 constexpr int16_t kTop = 9, kLeft = 5, kMaxLines = 12;
 constexpr int kDialogBg = su::colour::Cyan;
 constexpr size_t kDialogWidth = 49;  // columns 16-64
+constexpr size_t kLongNameTail = 12;  // the end of a long name a cut keeps
 constexpr int kDeletedHz = 55, kDeletedMs = 500, kFailedHz = 111, kFailedMs = 111;
 constexpr int kMessagePause = 999;
 
@@ -79,25 +80,35 @@ int64_t ListedSize(survey::Program& p, const std::string& path) {
   return p.m.dos.FindFirst(path, pc::attr::Any, rec) == pc::doserr::Ok ? rec.size : 0;
 }
 
+// The file as the dialog names it in width: its long name when it has one
+// (its beginning, "~" and its end when it is longer), else its DOS path
+// shortened from the left.
+std::string DialogName(const std::string& path, const std::string& longName, size_t width) {
+  if (longName.empty()) return ShortenedPath(path, width);
+  return su::FittedWithTail(longName, width, kLongNameTail);
+}
+
 // Tells on the dialog why the file stayed.
-void TellFailure(survey::Program& p, const std::string& path, uint16_t r) {
+void TellFailure(survey::Program& p, const std::string& path, const std::string& longName,
+                 uint16_t r) {
   su::Tone(p.su, kFailedHz, kFailedMs);
   if (r == pc::doserr::AccessDenied || r == pc::doserr::NotSameDevice) {
     const std::string_view tail = r == pc::doserr::AccessDenied
                                       ? " is read only - DELETE FAILED!"
                                       : " has no trash on its disk - NOT MOVED";
-    ShowFailure(p, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
+    ShowFailure(p, DialogName(path, longName, kDialogWidth - tail.size()) + std::string(tail));
     PromptOverMessage(p, "Hit enter to continue...              ");
   } else {
     const std::string head = "Unable to delete ", tail = " error code " + su::IntToGroupedText(r);
-    ShowFailure(p, head + ShortenedPath(path, kDialogWidth - head.size() - tail.size()) + tail);
+    ShowFailure(p, head + DialogName(path, longName, kDialogWidth - head.size() - tail.size()) +
+                       tail);
     PromptOverMessage(p, std::string(20, ' '));
   }
 }
 
 // Deletes the file, or moves it to the trash, and tells how that went on
 // the dialog's third line; true when it is gone.
-bool DeleteAndTell(Details& d, const std::string& path) {
+bool DeleteAndTell(Details& d, const std::string& path, const std::string& longName) {
   survey::Program& p = d.p;
   const std::string shown = survey::ShownHostPath(p, path);
   const int64_t size = ListedSize(p, path);
@@ -106,11 +117,11 @@ bool DeleteAndTell(Details& d, const std::string& path) {
   AccountForRemoval(p, shown, size, r);
   if (r.result == pc::doserr::Ok) {
     const std::string_view tail = r.trashed ? " Moved to trash" : " Deleted";
-    pc::Write(p.m, ShortenedPath(path, kDialogWidth - tail.size()) + std::string(tail));
+    pc::Write(p.m, DialogName(path, longName, kDialogWidth - tail.size()) + std::string(tail));
     su::Tone(p.su, kDeletedHz, kDeletedMs);
     TellUnrecorded(p, shown, r);
   } else {
-    TellFailure(p, path, r.result);
+    TellFailure(p, path, longName, r.result);
   }
   pc::Delay(p.m, kMessagePause);
   return r.result == pc::doserr::Ok;
@@ -131,7 +142,10 @@ Step ActOnKey(Details& d, survey::ListSession& s, const survey::ListAnswer& a, i
     ClearList(d.p, lines);
     return Step::Stay;
   }
-  if (a.Key == k::Del) return DeleteDialog(d, PathOfRow(d, a.Item)) ? Step::Deleted : Step::Close;
+  if (a.Key == k::Del) {
+    const FileEntry& entry = d.tables.files.rows[a.Item];
+    return DeleteDialog(d, PathOfRow(d, a.Item), &entry) ? Step::Deleted : Step::Close;
+  }
   return a.Key == k::Enter ? Step::View : Step::Close;
 }
 
@@ -145,7 +159,7 @@ FilesOutcome BrowseFiles(Details& d) {
   DrawFilesWindow(p, lines);
   survey::ListSession s{survey::kFilesList, kTop, kLeft, kFileRowWidth, lines};
   const survey::ListRows rows{f.FileRowCount,
-                              [&f](int32_t item) { return FileRowText(f.rows[item]); }};
+                              [&f](int32_t item) { return FileRowText(f, f.rows[item]); }};
   Step step = Step::Stay;
   survey::ListAnswer a;
   while (step == Step::Stay) {
@@ -172,21 +186,28 @@ FilesOutcome FilesWindow(Details& d) {
   return BrowseFiles(d);
 }
 
-bool DeleteDialog(Details& d, const std::string& path) {
+bool DeleteDialog(Details& d, const std::string& path, const FileEntry* entry) {
   survey::Program& p = d.p;
   const su::SavedScreen saved(p.su);
+  const bool named = p.LongNames && entry != nullptr && entry->LongLength != 0;
+  const std::string longName = named ? ShownFileName(d.tables.files, *entry) : std::string();
   if (!p.MonochromeScreen) pc::TextBackground(p.m, kDialogBg);
   su::DrawSingleBox(p.su, 15, 2, 65, 6);
   ClearArea(p, 16, 3, 64, 5);
   const std::string_view about =
       p.m.config.deletion.toTrash ? "About to move to trash " : "About to delete ";
   pc::GotoXY(p.m, 16, 3);
-  pc::WriteLn(p.m, std::string(about) + ShortenedPath(path, kDialogWidth - about.size()));
+  pc::WriteLn(p.m, std::string(about) + DialogName(path, longName, kDialogWidth - about.size()));
   pc::GotoXY(p.m, 16, 4);
-  pc::WriteLn(p.m, "Are you Sure ? Y/N");
+  const std::string_view question = "Are you Sure ? Y/N";
+  const std::string size =
+      named ? su::RightAligned(su::LongToGroupedText(entry->Size) + " bytes",
+                               kDialogWidth - question.size())
+            : std::string();
+  pc::WriteLn(p.m, std::string(question) + size);
   pc::GotoXY(p.m, 16, 5);
   const uint8_t answer = pc::ReadKey(p.m);
-  const bool deleted = (answer == 'Y' || answer == 'y') && DeleteAndTell(d, path);
+  const bool deleted = (answer == 'Y' || answer == 'y') && DeleteAndTell(d, path, longName);
   if (!p.MonochromeScreen) pc::TextBackground(p.m, p.colours.slot[9]);
   return deleted;
 }

@@ -53,8 +53,9 @@ ExtensionOutcome ExtensionWindow(Details& d);
 FilesOutcome FilesWindow(Details& d);
 
 // The Y/N dialog and the deletion of the file at path (its full DOS path);
-// true when the file was deleted.
-bool DeleteDialog(Details& d, const std::string& path);
+// true when the file was deleted.  With long names shown, the dialog names
+// the file by entry's long name and tells its size on the question line.
+bool DeleteDialog(Details& d, const std::string& path, const FileEntry* entry = nullptr);
 
 // Hands the file at path to the viewer "show" found along PATH.
 void BrowseFile(Details& d, const std::string& path);

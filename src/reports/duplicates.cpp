@@ -20,15 +20,39 @@ namespace reports {
 namespace {
 
 constexpr size_t kDirTextWidth = 11;  // a sign and the ten digits of a 32-bit number
+constexpr size_t kNameWidth = survey::kDupNameWidth;
 constexpr int kMaxWindowLines = 16;
 constexpr int kWindowTop = 5, kWindowLeft = 25, kWindowRight = 56;
 constexpr char kDupFile[] = "CVSU.DUP";
 constexpr char kNoDuplicates[] = "NO DUPLICATES!";
 constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
 
+// Where the rows come from: the names, their directories, and the table
+// that gives the directories' long paths when long names are shown.
+struct RowSource {
+  const survey::DupNameList& names;
+  const survey::DupDirList& dirs;
+  const survey::DirTable* table;
+};
+
+// The row of an entry with its long name and its directory's long path.
+std::string LongRow(const RowSource& from, const survey::DupName& entry) {
+  const std::string_view host = survey::DupLongName(from.names, entry);
+  const std::string name = host.empty() ? std::string(survey::DupShownName(entry))
+                                        : su::FittedName(su::ShownHostName(host), kNameWidth);
+  const std::string path = survey::LongPath(*from.table, from.dirs.Rows[entry.Dir]);
+  return su::LeftFilled(name, kNameWidth) + " " +
+         su::FittedFromLeft(path, kDupRowWidth - kNameWidth - 1);
+}
+
 // Adds the row of an entry when its directory is one of the list's.
-void AddRow(const survey::DupName& entry, const survey::DupDirList& dirs, DupRows& out) {
+void AddRow(const RowSource& from, const survey::DupName& entry, DupRows& out) {
+  const survey::DupDirList& dirs = from.dirs;
   if (entry.Dir < 1 || entry.Dir > dirs.Count) return;
+  if (from.table != nullptr && from.names.LongNames) {
+    survey::Slot(out.rows, ++out.count) = LongRow(from, entry);
+    return;
+  }
   const std::string row = std::string(survey::DupShownName(entry)) + " " + dirs.Paths[entry.Dir];
   survey::Slot(out.rows, ++out.count) = row.substr(0, kDupRowWidth);
 }
@@ -78,7 +102,8 @@ void SortDupNames(survey::DupNameList& names) {
 }
 
 bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
-                 int32_t bound) {
+                 int32_t bound, const survey::DirTable* table) {
+  const RowSource from{names, dirs, table};
   out.count = 0;
   bool matched = false, cut = false;
   int32_t runEnd = 0;  // the last entry of the run of one name met last
@@ -95,8 +120,8 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
       runCounts = names.entries[i - 1].Dir != names.entries[runEnd].Dir;
     }
     if (same && runCounts) {
-      if (!matched) AddRow(names.entries[i - 1], dirs, out);
-      AddRow(names.entries[i], dirs, out);
+      if (!matched) AddRow(from, names.entries[i - 1], out);
+      AddRow(from, names.entries[i], out);
       matched = true;
     } else {
       matched = false;
@@ -111,7 +136,7 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
 
 std::string DupFileText(const DupRows& rows) {
   std::string text = "CVSU detected the following duplicate files:\r\n\r\n";
-  for (int32_t i = 1; i <= rows.count; ++i) text += rows.rows[i] + "\r\n";
+  for (int32_t i = 1; i <= rows.count; ++i) text += su::FileSafeText(rows.rows[i]) + "\r\n";
   return text;
 }
 
@@ -189,7 +214,8 @@ void FindDuplicates(survey::Program& p) {
   survey::ShowMainHint(p);
   TellNameBound(p);
   DupRows found;
-  if (FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows)))
+  if (FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows),
+                  p.LongNames ? &p.dirs : nullptr))
     survey::TellOnce(p, "duplicate rows",
                      "the duplicates window holds the first " +
                          su::IntToGroupedText(kMaxDupRows) + " rows" + survey::kAllShowsThem);

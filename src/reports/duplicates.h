@@ -31,11 +31,15 @@ void SortDupNames(survey::DupNameList& names);
 // keeps at most bound rows (149, or every row once the limits are lifted):
 // once it is that long, each further step drops its last row.  True when a
 // row was dropped so.
+// With a directory table and a list that keeps long names, a row shows the
+// long name fitted to 12 and the directory's long path cut from the left to
+// the 17 characters left of the row.
 bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
-                 int32_t bound = kMaxDupRows);
+                 int32_t bound = kMaxDupRows, const survey::DirTable* table = nullptr);
 
 // What CVSU.DUP holds for the rows: a heading, an empty line and the rows as
-// shown, each line ended by CR LF.
+// shown, each line ended by CR LF, with "?" for any byte below 0x20 and for
+// 0x7F in a row.
 std::string DupFileText(const DupRows& rows);
 
 // F5 in the window: writes CVSU.DUP into the current directory, replacing

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kCentreCol = 230;
 constexpr int kLegendMarkCol = 480, kLegendLabelCol = 495;
+// The characters of a legend label that the screen shows (8 pixels each).
+constexpr size_t kLegendRoom = (640 - kLegendLabelCol) / 8;
 constexpr uint8_t kSolidMark = 0xDB, kDottedMark = 0xB1;
 // The line-drawing characters of code page 437 (the tree prefix is made of
 // them and blanks); letters such as µ or ß above them stay.
@@ -72,9 +74,8 @@ void DrawLegend(pc::Machine& m, const PieSlots& slots) {
     const SliceLook look = LookOf(k);
     pc::SetColor(m, look.colour);
     pc::OutTextXY(m, kLegendMarkCol, y, std::string(1, static_cast<char>(look.mark)));
-    const std::string& label = slots.slot[k].Label;
-    pc::SetColor(m, label.find("ALL OTHER") != std::string::npos ? 14 : 15);
-    pc::OutTextXY(m, kLegendLabelCol, y, StripTreePrefix(label));
+    pc::SetColor(m, slots.slot[k].Other ? 14 : 15);
+    pc::OutTextXY(m, kLegendLabelCol, y, slots.slot[k].Shown);
   }
 }
 
@@ -134,23 +135,45 @@ void Message(pc::Machine& m, const char* text) {
 
 }  // namespace
 
+namespace {
+
+// The slot of row i.  A long name is fitted with "~" to what the screen
+// shows of the legend, its marks after it.
+PieSlot SlotOf(const survey::DirTable& dirs, int32_t i) {
+  const survey::DirEntry& row = dirs.rows[i];
+  PieSlot slot;
+  slot.Value = row.PercentOfUsed;
+  slot.Label = su::CutText(row.TreeText, kPieLabelWidth);
+  const std::string_view host = survey::LongNameOf(dirs, i);
+  if (!dirs.LongNames) {
+    slot.Shown = StripTreePrefix(slot.Label);
+  } else if (row.Parent == 0) {  // the top row's label is no name
+    slot.Shown = slot.Label.substr(std::min<size_t>(row.PrefixLength, slot.Label.size()));
+  } else {
+    const std::string marks = survey::MarksText(row);
+    const std::string name = host.empty() ? row.Name : su::ShownHostName(host);
+    slot.Shown = su::FittedName(name, kLegendRoom - marks.size()) + marks;
+  }
+  return slot;
+}
+
+}  // namespace
+
 void FillPieSlots(const survey::DirTable& dirs, PieSlots& slots) {
   const int n = dirs.Count;
   if (n <= kMaxSlices) {
     slots.SliceCount = n;
-    for (int i = 1; i <= n; ++i)
-      slots.slot[i] = {dirs.rows[i].PercentOfUsed,
-                       su::CutText(dirs.rows[i].TreeText, kPieLabelWidth)};
+    for (int i = 1; i <= n; ++i) slots.slot[i] = SlotOf(dirs, i);
     return;
   }
   slots.SliceCount = kMaxSlices;
   PieSlot& other = slots.slot[kMaxSlices];
-  other = {0, su::CutText("ALL OTHER (" + su::IntToGroupedText(n - (kMaxSlices - 1)) + ")",
-                          kPieLabelWidth)};
+  const std::string otherText = "ALL OTHER (" + su::IntToGroupedText(n - (kMaxSlices - 1)) + ")";
+  other = {0, su::CutText(otherText, kPieLabelWidth), su::CutText(otherText, kPieLabelWidth), true};
   for (int i = 1; i <= n; ++i) {
     const survey::DirEntry& row = dirs.rows[i];
     if (i < kMaxSlices) {
-      slots.slot[i] = {row.PercentOfUsed, su::CutText(row.TreeText, kPieLabelWidth)};
+      slots.slot[i] = SlotOf(dirs, i);
       continue;
     }
     PieSlot& smallest = slots.slot[SmallestSlot(slots)];
@@ -158,7 +181,7 @@ void FillPieSlots(const survey::DirTable& dirs, PieSlots& slots) {
       other.Value += row.PercentOfUsed;
     } else {
       other.Value += smallest.Value;
-      smallest = {row.PercentOfUsed, su::CutText(row.TreeText, kPieLabelWidth)};
+      smallest = SlotOf(dirs, i);
     }
   }
 }

@@ -16,6 +16,8 @@ constexpr int kPieLabelWidth = 30;
 struct PieSlot {
   double Value = 0;   // percent of the used space
   std::string Label;  // at most 30 characters
+  std::string Shown;  // what the legend shows of the label
+  bool Other = false;  // the slot that sums the rest
 };
 
 // Slots 1..SliceCount are in use; index 0 is unused.
@@ -26,6 +28,10 @@ struct PieSlots {
 
 // The slots of a directory table: every row when there are at most 16,
 // otherwise the 15 largest and "ALL OTHER (n)" holding the sum of the rest.
+// With a table that keeps long names, the legend shows each directory's
+// long name fitted with "~" to the screen, its marks after it, whatever
+// the name holds (a row without one: its label after the tree prefix);
+// otherwise the label without its tree prefix (StripTreePrefix).
 void FillPieSlots(const survey::DirTable& dirs, PieSlots& slots);
 
 // Descending order of Value; equal values keep their order.

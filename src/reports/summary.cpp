@@ -40,7 +40,7 @@ std::string SummaryTotalsLine(int64_t total, int64_t free) {
 
 std::string SummaryText(std::span<const std::string> rows, int64_t total, int64_t free) {
   std::string text;
-  for (const std::string& row : rows) text += row + kLineEnd;
+  for (const std::string& row : rows) text += su::FileSafeText(row) + kLineEnd;
   text += std::string(" ") + kLineEnd;
   text += SummaryTotalsLine(total, free) + kLineEnd;
   return text;

@@ -18,8 +18,9 @@ std::string SummaryFileName(const pc::DateTime& date);
 // three figures grouped, at least 11 wide and never cut, and how full it is.
 std::string SummaryTotalsLine(int64_t total, int64_t free);
 
-// The whole file: each map row as it is, a line holding one blank and the
-// totals line, every line ended by CR LF, no end-of-file mark.
+// The whole file: each map row as it is (but "?" for any byte below 0x20
+// and for 0x7F, which a long name may show as a glyph), a line holding one
+// blank and the totals line, every line ended by CR LF, no end-of-file mark.
 std::string SummaryText(std::span<const std::string> rows, int64_t total, int64_t free);
 
 // F2 in the map: writes the summary file for today into the root of the

@@ -100,6 +100,17 @@ std::string RealToText(double value, int decimals);
 std::string RightAligned(std::string_view text, size_t width);
 std::string LeftFilled(std::string_view text, size_t width);
 std::string CutText(std::string_view text, size_t width);
+// Long names: a host name (UTF-8) in code page 437 as the screen shows it;
+// a shown name fitted to width, its last character that fits replaced by
+// "~" when it is longer; the same cut from the left ("~" first, then its
+// end); and cut in the middle, keeping its last tail characters after the
+// "~".  FileSafeText puts "?" for every byte below 0x20 and for 0x7F, so
+// that a text written to a file breaks no line and ends no file.
+std::string ShownHostName(std::string_view hostName);
+std::string FittedName(std::string_view shown, size_t width);
+std::string FittedFromLeft(std::string_view shown, size_t width);
+std::string FittedWithTail(std::string_view shown, size_t width, size_t tail);
+std::string FileSafeText(std::string_view text);
 // Row 25, columns 1..79, in the hint colours; then normal colours.
 void ShowHintLine(ScreenUtil& su, std::string_view text);
 // "DATE: YY/MM/DD" and "      HH:MM AM" at (x, y), each ended by a line end.

@@ -19,6 +19,7 @@ bool TakeOption(std::string_view arg, CommandLine& line) {
   if (arg == "--help" || arg == "-h") line.help = true;
   else if (arg == "--version" || arg == "-V") line.version = true;
   else if (arg == "--all" || arg == "-a") line.all = true;
+  else if (arg == "--long-names") line.longNames = true;
   else if (arg == "--report") line.report = true;
   else if (arg == "--trash") line.trash = true;
   else return false;
@@ -121,6 +122,7 @@ bool EnterDirectoryArgument(const std::string& arg, std::string& error) {
 std::vector<std::string> RunArguments(const CommandLine& line) {
   std::vector<std::string> args;
   if (line.all) args.push_back("--all");
+  if (line.longNames) args.push_back("--long-names");
   if (IsDriveArgument(line.target)) args.push_back(line.target);
   return args;
 }

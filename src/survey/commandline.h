@@ -11,6 +11,7 @@ namespace survey {
 struct CommandLine {
   bool help = false, version = false, all = false;
   bool trash = false;      // --trash: a deleted file goes to the desktop trash
+  bool longNames = false;  // --long-names
   bool quiet = false;      // CVSU_QUIET=1: no account on standard error
   std::string target;      // the one argument that is no option; empty: none
   std::string error;       // what is wrong; the usage follows it, exit code 2
@@ -24,11 +25,12 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name: "--help"/"-h",
-// "--version"/"-V", "--all"/"-a" and "--trash" before or after the one
-// argument that is no option; "--" ends the options.  "--export FILE",
-// "--import FILE", "--compare OLD" (also "--export=FILE") and "--report" as
-// above.  An unknown option, a missing file, a second argument, "--export"
-// with "--import" or "--compare", "--import" with a drive or directory, or
+// "--version"/"-V", "--all"/"-a", "--trash" and "--long-names" before or
+// after the one argument that is no option; "--" ends the options.
+// "--export FILE", "--import FILE", "--compare OLD" (also "--export=FILE")
+// and "--report" as above.  An unknown option, a missing file, a second
+// argument, "--export" with "--import" or "--compare", "--import" with a
+// drive or directory, or
 // "--report" without "--compare" is an error.  quietSetting is CVSU_QUIET: "1" quiet, unset or
 // empty not, any other value a setting error.
 CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* quietSetting);
@@ -44,7 +46,8 @@ bool IsDriveArgument(std::string_view arg);
 bool EnterDirectoryArgument(const std::string& arg, std::string& error);
 
 // The arguments the run takes from the command line: "--all" first when
-// asked for, then the drive when the argument names one.
+// asked for, then "--long-names" when asked for, then the drive when the
+// argument names one.
 std::vector<std::string> RunArguments(const CommandLine& line);
 
 }  // namespace survey

@@ -16,6 +16,7 @@ constexpr int kMaxNames = 4000;
 constexpr int32_t kNoBound = std::numeric_limits<int32_t>::max();
 constexpr int kPathWidth = 30;   // stored path texts
 constexpr int kTreeWidth = 40;   // tree texts
+constexpr int kMapTreeWidth = 25;  // the part of a tree text the map shows
 constexpr int kScanPathWidth = 79;
 
 // Code page 437 line characters of the tree.
@@ -23,6 +24,12 @@ constexpr char kVertical = static_cast<char>(179);  // │
 constexpr char kCorner = static_cast<char>(192);    // └
 constexpr char kTee = static_cast<char>(195);       // ├
 constexpr char kHorizontal = static_cast<char>(196);  // ─
+
+// The marks a directory's name may carry, as bits of DirEntry::Marks and
+// as the texts after its name.
+constexpr uint8_t kMarkHidden = 1, kMarkUnreadable = 2;
+constexpr char kHiddenMark[] = " (H)";
+constexpr char kUnreadableMark[] = " (!)";
 
 // One directory of the scan, numbered by its row in the map.  Its full
 // path is kept as its parent's row and its own name (see FullPath), so a
@@ -39,6 +46,10 @@ struct DirEntry {
   // The row of the directory holding this one; 0 for the directory the
   // scan started from.
   int32_t Parent = 0;
+  // How many characters of TreeText are the tree's lines and blanks before
+  // the name: the lines are found there, never in the name.
+  uint8_t PrefixLength = 0;
+  uint8_t Marks = 0;  // kMarkHidden, kMarkUnreadable
   // Its name as listed; for a row without a parent, the whole path it was
   // scanned by ("C:").
   std::string Name{};
@@ -61,11 +72,36 @@ T& Slot(std::vector<T>& table, int32_t n) {
   return table[static_cast<size_t>(n)];
 }
 
-// Rows are numbered from 1; index 0 is unused.
+// Rows are numbered from 1; index 0 is unused.  With long names shown,
+// each row's host name lies in longNames and longAt[n] tells where (offset
+// << 8 | length; 0: none, the row's Name is shown as it is spelled the
+// same); without them both stay empty.
 struct DirTable {
   int32_t Count = 0;
   std::vector<DirEntry> rows = std::vector<DirEntry>(kMaxDirs + 1);
+  std::string longNames;
+  std::vector<uint64_t> longAt;
+  bool LongNames = false;  // the screens show long names
 };
+
+// The texts of a row's marks, the hidden one first.
+inline std::string MarksText(const DirEntry& row) {
+  std::string marks = row.Marks & kMarkHidden ? kHiddenMark : "";
+  if (row.Marks & kMarkUnreadable) marks += kUnreadableMark;
+  return marks;
+}
+
+// Keeps hostName as row n's long name, unless it is spelled as the row's
+// Name (or past 255 bytes, which no host gives).
+void SetLongName(DirTable& table, int32_t n, std::string_view hostName);
+
+// Row n's long name as the host spells it; empty when none is kept.
+std::string_view LongNameOf(const DirTable& table, int32_t n);
+
+// Row n's path as the screens show it with long names: the scanned path of
+// its top row, then each directory's long name in code page 437 (its DOS
+// name where none is kept), joined by "\".
+std::string LongPath(const DirTable& table, int32_t n);
 
 // The full DOS path of row n ("C:", "C:\DOS\UTIL"), for file work: the
 // names of its ancestors and its own, joined by "\".
@@ -100,11 +136,15 @@ struct DupName {
 };
 static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
 
-// Entries are numbered from 1; index 0 is unused.
+// Entries are numbered from 1; index 0 is unused.  With LongNames, each
+// entry's host name as spelled follows its folded name in hostNames, for
+// showing; a host name that folds to the DOS name keeps its spelling alone
+// (marked in HostKey's top bit), and one spelled as the DOS name nothing.
 struct DupNameList {
   int32_t Count = 0;
   std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
   std::string hostNames;
+  bool LongNames = false;
 };
 
 // Appends entry n = Count + 1 for the file dosName, whose host name is
@@ -119,6 +159,10 @@ inline std::string_view DupShownName(const DupName& entry) {
 
 // The name an entry is compared by: its folded host name.
 std::string_view DupCompareName(const DupNameList& names, const DupName& entry);
+
+// An entry's host name as spelled, kept when the list keeps long names;
+// else empty.
+std::string_view DupLongName(const DupNameList& names, const DupName& entry);
 
 // Paths of the directories that hold recorded files: Paths holds the
 // first 30 characters for showing, Rows each one's row in the directory

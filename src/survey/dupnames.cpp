@@ -12,6 +12,13 @@ namespace {
 // A character folded to upper case in ASCII (a-z only).
 char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// A host key's mark that hostNames holds only the name as spelled, for
+// showing: the name compared is the DOS name.
+constexpr uint64_t kSpelledOnly = uint64_t{1} << 63;
+
+// Where a host key's text starts in hostNames.
+size_t KeyOffset(uint64_t key) { return static_cast<size_t>((key & ~kSpelledOnly) >> 8); }
+
 }  // namespace
 
 void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
@@ -24,15 +31,28 @@ void AddDupName(DupNameList& names, std::string_view dosName, std::string_view h
   for (size_t i = 0; sameAsDos && i < hostName.size(); ++i)
     sameAsDos = Folded(hostName[i]) == dosName[i];
   entry.HostKey = 0;
-  if (!sameAsDos && !hostName.empty() && hostName.size() <= 0xFF) {
+  // Shown long, a name that folds to its DOS name keeps only its spelling,
+  // and one spelled as its DOS name nothing at all.
+  const bool keep = names.LongNames ? hostName != dosName : !sameAsDos;
+  if (keep && !hostName.empty() && hostName.size() <= 0xFF) {
     entry.HostKey = static_cast<uint64_t>(names.hostNames.size()) << 8 | hostName.size();
-    for (const char c : hostName) names.hostNames += Folded(c);
+    if (sameAsDos) entry.HostKey |= kSpelledOnly;
+    else
+      for (const char c : hostName) names.hostNames += Folded(c);
+    if (names.LongNames) names.hostNames += hostName;
   }
 }
 
+std::string_view DupLongName(const DupNameList& names, const DupName& entry) {
+  if (!names.LongNames || entry.HostKey == 0) return {};
+  const size_t length = entry.HostKey & 0xFF;
+  const size_t folded = entry.HostKey & kSpelledOnly ? 0 : length;
+  return std::string_view(names.hostNames).substr(KeyOffset(entry.HostKey) + folded, length);
+}
+
 std::string_view DupCompareName(const DupNameList& names, const DupName& entry) {
-  if (entry.HostKey != 0)
-    return std::string_view(names.hostNames).substr(entry.HostKey >> 8, entry.HostKey & 0xFF);
+  if (entry.HostKey != 0 && !(entry.HostKey & kSpelledOnly))
+    return std::string_view(names.hostNames).substr(KeyOffset(entry.HostKey), entry.HostKey & 0xFF);
   std::string_view name = DupShownName(entry);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name;

@@ -30,6 +30,7 @@ struct Program {
   std::string ShowProgramPath;
   bool DupListSorted = false;
   bool LimitsLifted = false;  // every table holds the whole drive
+  bool LongNames = false;     // the screens show the host's long names
   // Where F2 and F5 write their files: empty, the surveyed drive (its root
   // and its current directory); "D:\\" beside a scan read from a file,
   // which cannot be written to.  The first such save is told on the hint

@@ -18,8 +18,6 @@ constexpr char kProgressMark = 4;  // ♦
 constexpr size_t kProgressLineWidth = 41;  // columns 38 to 78 of row 4
 constexpr size_t kShownWidth = kScanPathWidth;  // the most of a path anything shows
 constexpr char kRootText[] = " \\ (ROOT)";
-constexpr char kHiddenMark[] = " (H)";
-constexpr char kUnreadableMark[] = " (!)";
 
 // Writes the path on the progress line (row 4 from column 38) in red, then
 // makes the progress box the window again with the cursor where it was.
@@ -43,12 +41,15 @@ void MarkProgress(pc::Machine& m) {
   pc::Refresh(m);
 }
 
-// The tree text of a directory at the given depth (1 = in the root): the
-// ancestors' lines up to column 12, the connector, the name, the hidden
-// mark, all cut to 40 characters.  An unreadable directory's mark " (!)"
-// comes last and always shows, with the hidden mark before it: the rest is
-// cut to make room for them.
-std::string TreeTextFor(int depth, std::string_view name, bool hidden, bool unreadable) {
+// The last component of a path: the text after its last "\\".
+std::string_view LastComponent(std::string_view path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The tree prefix of a directory at the given depth (1 = in the root): the
+// ancestors' lines up to column 12, then the connector.
+std::string TreePrefix(int depth) {
   std::string text(" ");
   for (int k = 1; k < depth && text.size() < size_t{kTreeWidth}; ++k) {  // the rest is cut
     text += 2 * k <= 12 ? kVertical : ' ';
@@ -56,18 +57,41 @@ std::string TreeTextFor(int depth, std::string_view name, bool hidden, bool unre
   }
   text += kTee;
   text += kHorizontal;
-  text += name;
+  return text;
+}
+
+// The tree text of a directory: its prefix, the name, the hidden mark, all
+// cut to 40 characters.  An unreadable directory's mark " (!)" comes last
+// and always shows, with the hidden mark before it: the rest is cut to make
+// room for them.  A long name is fitted with "~" to what the map shows of
+// the row after the prefix and the marks.
+std::string TreeTextFor(const std::string& prefix, std::string_view name, bool hidden,
+                        bool unreadable, bool longName) {
   std::string marks = hidden ? kHiddenMark : "";
+  if (unreadable) marks += kUnreadableMark;
+  if (longName) {
+    const size_t used = prefix.size() + marks.size();
+    const size_t room = used < size_t{kMapTreeWidth} ? kMapTreeWidth - used : 0;
+    return su::CutText(prefix + su::FittedName(name, room) + marks, kTreeWidth);
+  }
+  const std::string text = prefix + std::string(name);
   if (!unreadable) return su::CutText(text + marks, kTreeWidth);
-  marks += kUnreadableMark;
   return su::CutText(text, kTreeWidth - marks.size()) + marks;
 }
 
-// The last component of a path: the text after its last "\".
-std::string_view LastComponent(std::string_view path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+// Row n's tree text from its name: the long name when one is kept (none is
+// for a name spelled as its DOS name).
+void MakeTreeText(ScanState& s, int32_t n, bool hidden, bool unreadable) {
+  DirEntry& row = s.p.dirs.rows[n];
+  const std::string prefix = TreePrefix(s.depth);
+  row.PrefixLength = static_cast<uint8_t>(std::min(prefix.size(), size_t{kTreeWidth}));
+  row.Marks = static_cast<uint8_t>((hidden ? kMarkHidden : 0) | (unreadable ? kMarkUnreadable : 0));
+  const std::string_view host = LongNameOf(s.p.dirs, n);
+  const std::string name =
+      host.empty() ? std::string(LastComponent(row.Name)) : su::ShownHostName(host);
+  row.TreeText = TreeTextFor(prefix, name, hidden, unreadable, s.p.LongNames);
 }
+
 
 // The running totals of one directory's listing, the error that ended it,
 // whether it gave any entry at all, and the directory's number in the
@@ -104,8 +128,10 @@ struct Walk {
 };
 
 // Makes the next row for the directory (name, under the row parent, its
-// path shown); returns its number.
-int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_view shown) {
+// path shown, and its host name kept when long names are shown); returns
+// its number.
+int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_view hostName,
+               std::string_view shown) {
   DirTable& t = s.p.dirs;
   const int32_t n = t.Count + 1;
   DirEntry& row = Slot(t.rows, n);
@@ -115,9 +141,11 @@ int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_
   t.Count = n;
   if (n == 1) {
     row.TreeText = kRootText;
+    row.PrefixLength = 1;
     return n;
   }
-  row.TreeText = TreeTextFor(s.depth, LastComponent(name), s.hidden, false);
+  if (s.p.LongNames) SetLongName(t, n, hostName);
+  MakeTreeText(s, n, s.hidden, false);
   row.Path = su::CutText(shown, kPathWidth);
   return n;
 }
@@ -149,19 +177,20 @@ void RecordName(ScanState& s, const Walk& w, const pc::SearchRec& rec, Totals& t
   AddDupName(names, name, rec.hostName, dir);
 }
 
-// The number of line characters (179, 192, 195) in a tree text.
+// The number of line characters (179, 192, 195) in a tree prefix.
 int CountLines(const std::string& text) {
   int lines = 0;
   for (char c : text) lines += c == kVertical || c == kCorner || c == kTee;
   return lines;
 }
 
-// Stores a finished listing's totals in row n.
+// Stores a finished listing's totals in row n; its level is told by the
+// lines of its prefix.
 void FinishRow(DirEntry& row, const Totals& totals) {
   row.Bytes = totals.bytes;
   row.BytesText = su::LongToGroupedText(totals.bytes);
   row.FileCount = totals.files;
-  row.Level = static_cast<uint8_t>(1 + CountLines(row.TreeText));
+  row.Level = static_cast<uint8_t>(1 + CountLines(row.TreeText.substr(0, row.PrefixLength)));
 }
 
 // Row n's listing ended on an error other than "no more files": not enough
@@ -175,16 +204,15 @@ void NoteFailure(ScanState& s, int32_t n, bool hidden, uint16_t error, bool star
     return;
   }
   ++s.unreadable;
-  DirEntry& row = s.p.dirs.rows[n];
-  row.TreeText = n == 1 ? std::string(kRootText) + kUnreadableMark
-                        : TreeTextFor(s.depth, LastComponent(row.Name), hidden, true);
+  if (n == 1) s.p.dirs.rows[n].TreeText = std::string(kRootText) + kUnreadableMark;
+  else MakeTreeText(s, n, hidden, true);
 }
 
 // Shows the directory about to be entered, one level below the innermost
 // (or the first, with the whole path as its name), and unless the table is
 // full gives it its row and a level whose listing is still to start; false
 // when the table is full: the directory is not entered.
-bool Enter(ScanState& s, Walk& w, std::string_view name) {
+bool Enter(ScanState& s, Walk& w, std::string_view name, std::string_view hostName) {
   const bool first = w.levels.empty();
   const size_t parentLength = first ? 0 : w.levels.back().pathLength;
   const size_t length = first ? name.size() : parentLength + 1 + name.size();
@@ -204,7 +232,7 @@ bool Enter(ScanState& s, Walk& w, std::string_view name) {
   Level level;
   level.hidden = s.hidden;
   level.pathLength = length;
-  level.row = AddRow(s, first ? 0 : w.levels.back().row, name, w.shown);
+  level.row = AddRow(s, first ? 0 : w.levels.back().row, name, hostName, w.shown);
   MarkProgress(s.p.m);
   ++s.depth;
   w.levels.push_back(std::move(level));
@@ -236,7 +264,7 @@ void HandleEntry(ScanState& s, Walk& w) {
   if (isSubdir && !isDot) {
     s.hidden = rec.attr == kHiddenSubdir;
     const size_t parent = w.levels.size() - 1;
-    if (!Enter(s, w, rec.name)) return;
+    if (!Enter(s, w, rec.name, rec.hostName)) return;
     Level& child = w.levels.back();
     child.err = s.lister.FindFirstBelow(w.levels[parent].rec, w.levels[parent].rec.name, "*.*",
                                         pc::attr::Any, child.rec);
@@ -258,7 +286,9 @@ void HandleEntry(ScanState& s, Walk& w) {
 void ScanDirectory(ScanState& s, std::string_view path, std::string_view mask,
                    uint16_t attributes) {
   Walk w;
-  if (!Enter(s, w, path)) return;
+  s.p.dupNames.LongNames = s.p.LongNames;
+  s.p.dirs.LongNames = s.p.LongNames;
+  if (!Enter(s, w, path, {})) return;
   Level& first = w.levels.back();
   first.err = s.lister.FindFirst(std::string(path) + std::string(mask),
                                  static_cast<uint8_t>(attributes), first.rec);
@@ -291,15 +321,17 @@ void ComputePercentages(DirTable& table, int64_t driveSize) {
 
 namespace {
 
-// Turns the first connector of a row, if any, into a corner.
+// Turns the connector of a row, if its prefix holds one, into a corner.
 void CornerConnector(DirEntry& row) {
   const size_t at = row.TreeText.find(kTee);
-  if (at != std::string::npos) row.TreeText[at] = kCorner;
+  if (at < row.PrefixLength) row.TreeText[at] = kCorner;
 }
 
-// Sets the character at 1-based position pos when it holds from.
-void ReplaceAt(std::string& text, size_t pos, char from, char to) {
-  if (text.size() >= pos && text[pos - 1] == from) text[pos - 1] = to;
+// Sets the character of the row's prefix at 1-based position pos when it
+// holds from.
+void ReplaceAt(DirEntry& row, size_t pos, char from, char to) {
+  std::string& text = row.TreeText;
+  if (row.PrefixLength >= pos && text[pos - 1] == from) text[pos - 1] = to;
 }
 
 // Corners where the next row climbs back, and before a last row that is
@@ -315,8 +347,8 @@ void CornerLastSiblings(DirTable& t) {
 void CloseLastRow(DirTable& t) {
   DirEntry& last = t.rows[t.Count];
   CornerConnector(last);
-  if (last.Level > 1) ReplaceAt(last.TreeText, 2, kVertical, ' ');
-  if (last.Level > 2) ReplaceAt(last.TreeText, 4, kVertical, ' ');
+  if (last.Level > 1) ReplaceAt(last, 2, kVertical, ' ');
+  if (last.Level > 2) ReplaceAt(last, 4, kVertical, ' ');
 }
 
 // Clears column 2 below the root's last directory and gives it a corner.
@@ -326,7 +358,7 @@ void CloseRootColumn(DirTable& t) {
     if (t.rows[i].Level == 2) last = i;
   if (last == 0 || last >= t.Count) return;
   for (int32_t i = t.Count - 1; i >= last; --i)
-    if (t.rows[i].TreeText.size() >= 2) t.rows[i].TreeText[1] = ' ';
+    if (t.rows[i].PrefixLength >= 2) t.rows[i].TreeText[1] = ' ';
   t.rows[last].TreeText[1] = kCorner;
 }
 

@@ -24,6 +24,7 @@ namespace {
 constexpr int64_t kMemoryNeeded = 3036;
 constexpr char kAllOption[] = "--all";
 constexpr char kLimitsNone[] = "none";
+constexpr char kLongNamesOption[] = "--long-names";
 constexpr int16_t kKeyEsc = listkey::Esc, kKeyEnter = listkey::Enter, kKeyF1 = listkey::F1,
                   kKeyF2 = listkey::F2, kKeyF3 = listkey::F3, kKeyF4 = listkey::F4,
                   kKeyF6 = listkey::F6;
@@ -231,14 +232,21 @@ void ChooseDrive(Program& p, const std::vector<std::string>& args) {
   if (!pc::KitDriveReady(p.m.dos, letter)) p.SurveyDrive = p.StartDrive;
 }
 
+namespace {
+
+// Takes option off the front of args into rest; true when it was there.
+bool TakeLeadingOption(const std::vector<std::string>& args, std::string_view option,
+                       std::vector<std::string>& rest) {
+  const bool taken = !args.empty() && args.front() == option;
+  rest.assign(args.begin() + (taken ? 1 : 0), args.end());
+  return taken;
+}
+
+}  // namespace
+
 LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* setting) {
   LimitsChoice choice;
-  auto rest = args.begin();
-  if (rest != args.end() && *rest == kAllOption) {
-    choice.lifted = true;
-    ++rest;
-  }
-  choice.args.assign(rest, args.end());
+  choice.lifted = TakeLeadingOption(args, kAllOption, choice.args);
   const std::string value = setting ? setting : "";
   if (value == kLimitsNone) choice.lifted = true;
   else if (!value.empty())
@@ -246,17 +254,31 @@ LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* sett
   return choice;
 }
 
+NamesChoice ChooseNames(const std::vector<std::string>& args, const char* setting) {
+  NamesChoice choice;
+  choice.longNames = TakeLeadingOption(args, kLongNamesOption, choice.args);
+  const std::string value = setting ? setting : "";
+  if (value == "long") choice.longNames = true;
+  else if (!value.empty() && value != "short")
+    choice.error =
+        "CVSU_NAMES: unknown value " + pc::ShownHostText(value) + " (want long or short)";
+  return choice;
+}
+
 void StartUp(Program& p, const std::vector<std::string>& args) {
   const LimitsChoice limits = ChooseLimits(args, std::getenv("CVSU_LIMITS"));
   if (!limits.error.empty()) pc::Exit(p.m, 2, limits.error);
   p.LimitsLifted = limits.lifted;
+  const NamesChoice names = ChooseNames(limits.args, std::getenv("CVSU_NAMES"));
+  if (!names.error.empty()) pc::Exit(p.m, 2, names.error);
+  p.LongNames = names.longNames;
   SaveUserScreen(p);
   p.MonochromeScreen = p.m.crtcPort != pc::kColourCrtc;
   pc::KitSearchPath(p.m.dos, p.m.pathVariable, "show.com", p.ShowProgramPath);
   DrawTitleScreen(p);
   LoadColours(p);
   NoteStartDrive(p);
-  ChooseDrive(p, limits.args);
+  ChooseDrive(p, names.args);
   DosLister lister(p.m.dos);
   ScanDrive(p, lister);
   BuildMapRows(p);

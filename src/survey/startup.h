@@ -57,6 +57,17 @@ struct LimitsChoice {
 };
 LimitsChoice ChooseLimits(const std::vector<std::string>& args, const char* setting);
 
+// What the arguments left by ChooseLimits and the CVSU_NAMES setting ask of
+// the names shown: long names with a first argument "--long-names" (taken
+// off the arguments) or the setting "long"; "short" or empty keeps the DOS
+// names; any other value is an error for the message that ends the program.
+struct NamesChoice {
+  bool longNames = false;
+  std::vector<std::string> args;  // the arguments without "--long-names"
+  std::string error;
+};
+NamesChoice ChooseNames(const std::vector<std::string>& args, const char* setting);
+
 // Start-up up to the main screen: the limits chosen (or the program ended
 // on a bad setting), screen saved, title, colour record, drive
 // choice, scan, post-passes, map rows, wait flag and main screen.

@@ -119,6 +119,33 @@ TEST(FileRows, HoldFourHundredRowsAndSkipWhatTheExtensionWindowSkips) {
   EXPECT_EQ(f.FileRowCount, 400);
 }
 
+// With long names, rows sort on the whole long name folded to lower case
+// (ties by its bytes), whatever the DOS names or the cut rows say; a row
+// without a host name sorts by its DOS name.
+TEST(FileRows, LongNamesSortFoldedThenByTheirBytes) {
+  details::FileRows f;
+  details::ClearFileRows(f, true);
+  const struct {
+    const char *dos, *host;
+  } files[] = {{"B~1.TXT", "b.txt"},  {"ZEBRA~1", "Zebra long name 1"},
+               {"A~1.TXT", "a.txt"},  {"ZEBRA~2", "zebra long name 0"},
+               {"B~2.TXT", "B.TXT"},  {"A.TXT", ""},
+               {"C~1", "\xC3\x89t\xC3\xA9"}};
+  for (const auto& file : files) {
+    pc::SearchRec r = Rec(file.dos);
+    r.hostName = file.host;
+    ASSERT_TRUE(details::CollectFileRow(f, r));
+  }
+  details::SortFileTable(f, details::SortBy::Name);
+  std::vector<std::string> order;
+  for (int i = 1; i <= f.FileRowCount; ++i) order.push_back(f.rows[i].Name);
+  EXPECT_EQ(order, (std::vector<std::string>{"A.TXT", "A~1.TXT", "B~2.TXT", "B~1.TXT", "ZEBRA~2",
+                                             "ZEBRA~1", "C~1"}));
+  // The rows show the long names, cut with "~" to the name column.
+  EXPECT_EQ(details::FileRowText(f, f.rows[5]).substr(0, 13), "zebra long ~ ");
+  EXPECT_EQ(details::FileRowText(f, f.rows[7]).substr(0, 13), "\x90t\x82          ");
+}
+
 // The subtree is found by the rows' parents, not by their levels, which
 // stop growing at 8: G, H and I below stand at level 8 all three.
 TEST(SubtreeBytes, SumsTheRowsOfTheRealSubtreeUpToTheTablesEnd) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "details/windows.h"
 #include "headless_harness.h"
@@ -23,6 +24,7 @@ struct RunOptions {
   std::function<void()> afterScan;  // runs between the scan and the main loop
   pc::DeletionSettings deletion;
   std::function<void(uint16_t)> beforeKey;  // see HeadlessOptions
+  std::vector<std::string> args;    // the run's arguments ("--long-names")
 };
 
 // Start-up, main loop and end, with the keys given (the first Enter ends
@@ -41,7 +43,7 @@ inline testing_support::HeadlessResult Survey(const testing_support::TempDir& tr
     su::InitScreenUtil(shared, m);
     auto p = std::make_unique<survey::Program>(m);
     p->su = shared;
-    survey::StartUp(*p, {});
+    survey::StartUp(*p, o.args);
     if (o.afterScan) o.afterScan();
     auto commands = survey::DefaultCommands();
     commands.Extension = details::ExtensionCommand();

@@ -110,6 +110,31 @@ std::vector<std::string> FoundNamed(const std::vector<Named>& files,
   return std::vector<std::string>(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
 }
 
+// With long names kept, each entry is compared by the same name as without
+// them, and gives its spelling unless it is spelled as its DOS name.
+TEST(DupNames, LongNamesKeepTheComparedNameAndTheSpelling) {
+  const struct {
+    const char *dos, *host;
+  } cases[] = {{"README", "README"},      {"README", "Readme"},  {"SHOW.EXE", "show"},
+               {"CHANGE~1.GZ", "changelog.Debian.gz"}, {"CAF~1.TXT", "Caf\xC3\xA9.txt"},
+               {"NOHOST", ""}};
+  survey::DupNameList shortNames, longNames;
+  longNames.LongNames = true;
+  for (const auto& c : cases) {
+    survey::AddDupName(shortNames, c.dos, c.host, 1);
+    survey::AddDupName(longNames, c.dos, c.host, 1);
+  }
+  for (int32_t i = 1; i <= longNames.Count; ++i) {
+    const auto& c = cases[i - 1];
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(survey::DupCompareName(longNames, longNames.entries[i]),
+              survey::DupCompareName(shortNames, shortNames.entries[i]));
+    EXPECT_EQ(survey::DupLongName(longNames, longNames.entries[i]),
+              std::string(c.host) == c.dos ? "" : c.host);
+    EXPECT_EQ(survey::DupLongName(shortNames, shortNames.entries[i]), "");
+  }
+}
+
 // The host names decide, folded in ASCII: an alias shared by two names is
 // no match, one name under two aliases is; a name counts only in two
 // directories or more; each row shows the file's own DOS name, in the order

@@ -69,4 +69,43 @@ uint8_t UnicodeToCp437(char32_t cp) {
   return '?';
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at text[at] and its length; length 0
+// when the bytes there are no valid sequence (a stray continuation byte, a
+// sequence cut short, an overlong form, a surrogate or a value past U+10FFFF).
+struct Decoded {
+  char32_t cp = 0;
+  size_t length = 0;
+};
+
+Decoded DecodeUtf8(std::string_view text, size_t at) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || at + length > text.size()) return {};
+  char32_t cp = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<uint8_t>(text[at + i]);
+    if ((c & 0xC0) != 0x80) return {};
+    cp = cp << 6 | (c & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+  return {cp, length};
+}
+
+}  // namespace
+
+std::string HostNameToCp437(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (size_t at = 0; at < name.size();) {
+    const Decoded d = DecodeUtf8(name, at);
+    out += static_cast<char>(d.length == 0 ? '?' : UnicodeToCp437(d.cp));
+    at += d.length == 0 ? 1 : d.length;
+  }
+  return out;
+}
+
 }  // namespace pc

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -15,5 +16,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 // The code page 437 byte for a code point, or '?' when it has none.
 uint8_t UnicodeToCp437(char32_t cp);
+
+// A host name read as UTF-8, in code page 437 for the screen: each
+// character as its glyph, or '?' for one code page 437 has no glyph for and
+// for each byte that is not part of a valid UTF-8 sequence.
+std::string HostNameToCp437(std::string_view name);
 
 }  // namespace pc
