@@ -2,6 +2,7 @@
 #include "platform/core/dos_namemap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -54,6 +55,44 @@ void ShortKeyTable<K, V>::Trim() {
 template class ShortKeyTable<11, uint16_t>;
 template class ShortKeyTable<11, uint32_t>;
 
+// ---- Sorting by hash -------------------------------------------------------------
+
+namespace {
+
+uint64_t HashOf(uint64_t v) { return v; }
+uint64_t HashOf(const std::pair<uint64_t, uint32_t>& v) { return v.first; }
+
+// Puts the values in buckets by the top bits of their hashes, in place,
+// about four to a bucket, then sorts each bucket.  A weak hash that fills
+// one bucket only costs that bucket's sort.
+template <typename T>
+void SortSpread(std::vector<T>& v) {
+  if (v.size() < 64) return std::sort(v.begin(), v.end());
+  const int bits = static_cast<int>(std::bit_width(v.size())) - 2;
+  const auto bucket = [&](const T& x) { return static_cast<size_t>(HashOf(x) >> (64 - bits)); };
+  std::vector<uint32_t> next(size_t{1} << bits, 0), end;
+  for (const T& x : v) ++next[bucket(x)];
+  uint32_t at = 0;
+  for (uint32_t& n : next) at += n, n = at - n;
+  end.assign(next.begin() + 1, next.end());
+  end.push_back(at);
+  for (size_t b = 0; b < next.size(); ++b) {
+    while (next[b] < end[b]) {
+      T x = v[next[b]];
+      for (size_t d = bucket(x); d != b; d = bucket(x)) std::swap(x, v[next[d]++]);
+      v[next[b]++] = x;
+    }
+  }
+  for (size_t b = 0, from = 0; b < end.size(); from = end[b++]) {
+    if (end[b] - from > 1) std::sort(v.begin() + from, v.begin() + end[b]);
+  }
+}
+
+}  // namespace
+
+void SortByHash(std::vector<uint64_t>& hashes) { SortSpread(hashes); }
+void SortByHash(std::vector<std::pair<uint64_t, uint32_t>>& pairs) { SortSpread(pairs); }
+
 // ---- Helpers -------------------------------------------------------------------
 
 namespace {
@@ -96,7 +135,7 @@ std::array<uint8_t, 3> Pack(uint32_t v) {
 // True when the host name holds its own 8.3 name (with or without the
 // executable rule's ".EXE"), which is then in out.
 bool NameMap::HeldNatural(std::string_view host, bool exe, Fcb& out) const {
-  if (!dosname::NaturalName(host, exe, out)) return false;
+  if (naturals_.Size() == 0 || !dosname::NaturalName(host, exe, out)) return false;
   const uint16_t* bits = naturals_.Find(out);
   return bits != nullptr && *bits == CaseBits(host, exe);
 }
@@ -135,18 +174,21 @@ void NameMap::GiveNatural(const Fcb& name, std::string_view host, bool exe) {
   naturals_.Get(name, 0) = CaseBits(host, exe);
 }
 
-void NameMap::GiveAlias(const Fcb& name, uint32_t n, bool exe, std::string_view host,
+bool NameMap::TakeAlias(const Fcb& name, uint32_t n, bool exe, std::string_view host,
                         uint64_t hash) {
+  if (naturals_.Find(name) != nullptr) return false;
   dosname::AliasParts a;
-  if (!dosname::SplitAlias(name, a)) return;
+  if (!dosname::SplitAlias(name, a)) return true;  // not an alias after all: nothing to keep
   uint32_t& top = aliasTops_.Get(TopKey(a), 0);
-  top = std::max(top, n);
-  if (!keepHolders_) return;
+  if (a.n <= top) return false;
+  top = n;
+  if (!keepHolders_) return true;
   if (shared_.count(hash) != 0) {
     byHost_[std::string(host)] = name;
   } else {
     pending_.emplace_back(hash, n | (exe ? kExeFlag : 0));
   }
+  return true;
 }
 
 void NameMap::Collide(uint64_t hash, const std::vector<std::string_view>& hosts) {
@@ -217,7 +259,7 @@ void NameMap::Settle() {
     aliasTops_.Trim();
     return;
   }
-  std::sort(pending_.begin(), pending_.end());
+  SortByHash(pending_);
   std::vector<uint64_t> hashes;
   std::vector<std::array<uint8_t, 3>> numbers;
   hashes.reserve(live + pending_.size());

@@ -5,6 +5,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -53,11 +55,28 @@ bool SplitInto(std::string_view name, bool trailingDotOk, Fcb& out) {
   return !base.empty() && FillPart(base, out.data(), 8) && FillPart(ext, out.data() + 8, 3);
 }
 
-// Copies up to width characters into dest, invalid ones replaced by '_'.
-int CleanCopy(const unsigned char* src, int len, char* dest, int width) {
+// Copies up to width characters of text into dest, upper-cased, blanks
+// left out and invalid characters replaced by '_'.
+int CleanCopy(std::string_view text, char* dest, int width) {
   int n = 0;
-  for (; n < len && n < width; ++n) dest[n] = ValidChar(src[n]) ? static_cast<char>(src[n]) : '_';
+  for (size_t i = 0; i < text.size() && n < width; ++i) {
+    const unsigned char c = Upper(static_cast<unsigned char>(text[i]));
+    if (c != ' ') dest[n++] = ValidChar(c) ? static_cast<char>(c) : '_';
+  }
   return n;
+}
+
+// The length of the part of a host name that a stem is made from: its first
+// 256 kept characters (blanks, and dots before any other character, are
+// not kept).
+size_t StemSource(std::string_view host) {
+  if (host.size() <= 256) return host.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < host.size(); ++i) {
+    if (host[i] == ' ' || (kept == 0 && host[i] == '.')) continue;
+    if (++kept > 256) return i;
+  }
+  return host.size();
 }
 
 }  // namespace
@@ -86,7 +105,8 @@ namespace {
 uint64_t Rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
 // One SipHash round over the four state words.
-void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) {
+inline __attribute__((always_inline)) void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2,
+                                                   uint64_t& v3) {
   v0 += v1, v1 = Rotl(v1, 13), v1 ^= v0, v0 = Rotl(v0, 32);
   v2 += v3, v3 = Rotl(v3, 16), v3 ^= v2;
   v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
@@ -95,9 +115,9 @@ void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) {
 
 // A little-endian 64-bit word from 8 bytes.
 uint64_t LoadLe(const char* p) {
-  uint64_t w = 0;
-  for (int i = 7; i >= 0; --i) w = (w << 8) | static_cast<unsigned char>(p[i]);
-  return w;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return std::endian::native == std::endian::little ? w : __builtin_bswap64(w);
 }
 
 }  // namespace
@@ -114,8 +134,9 @@ uint64_t SipHash24(const HashKey& key, std::string_view bytes) {
     SipRound(v0, v1, v2, v3);
     v0 ^= m;
   }
-  uint64_t last = static_cast<uint64_t>(n & 0xFF) << 56;
-  for (size_t j = 0; i + j < n; ++j) last |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
+  char tail[8] = {};
+  std::memcpy(tail, bytes.data() + i, n - i);
+  const uint64_t last = LoadLe(tail) | static_cast<uint64_t>(n & 0xFF) << 56;
   v3 ^= last;
   SipRound(v0, v1, v2, v3);
   SipRound(v0, v1, v2, v3);
@@ -155,25 +176,15 @@ bool NaturalName(std::string_view hostName, bool exeRule, Fcb& out) {
 }
 
 AliasStem MakeStem(std::string_view hostName, bool exeRule) {
-  unsigned char buf[256];
-  int n = 0;
-  for (const char ch : hostName) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == ' ' || (n == 0 && c == '.')) continue;
-    if (n < 256) buf[n++] = Upper(c);
-  }
-  const auto* first = static_cast<const unsigned char*>(std::memchr(buf, '.', n));
-  int lastDot = -1;
-  for (int i = n - 1; i >= 0 && first; --i) {
-    if (buf[i] == '.') { lastDot = i; break; }
-  }
+  std::string_view name = hostName.substr(0, StemSource(hostName));
+  name.remove_prefix(std::min(name.size(), name.find_first_not_of(" .")));
+  const size_t firstDot = name.find('.');
   AliasStem stem;
-  stem.baseLen = CleanCopy(buf, first ? static_cast<int>(first - buf) : n, stem.base.data(), 8);
-  if (exeRule && !first) {
-    std::memcpy(stem.ext.data(), "EXE", 3);
-    stem.extLen = 3;
-  } else if (lastDot >= 0) {
-    stem.extLen = CleanCopy(buf + lastDot + 1, n - lastDot - 1, stem.ext.data(), 3);
+  stem.baseLen = CleanCopy(name.substr(0, firstDot), stem.base.data(), 8);
+  if (firstDot == std::string_view::npos) {
+    if (exeRule) std::memcpy(stem.ext.data(), "EXE", 3), stem.extLen = 3;
+  } else {
+    stem.extLen = CleanCopy(name.substr(name.rfind('.') + 1), stem.ext.data(), 3);
   }
   return stem;
 }

@@ -52,6 +52,12 @@ TEST(DosNames, AliasesFollowTheStemRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(Alias(c.host, c.exe, c.n), c.dos) << c.host;
   EXPECT_EQ(Alias("x", false, 10000000), "");  // no room left in 8 characters
+  // blanks are left out anywhere, dots before anything else too; a stem is
+  // made from the first 256 characters kept, so a later dot is not seen
+  EXPECT_EQ(Alias(" . .a b.c d", false, 1), "AB~1.CD");
+  EXPECT_EQ(Alias("a.b" + std::string(300, ' ') + "c.d.e f", false, 1), "A~1.EF");
+  EXPECT_EQ(Alias(std::string(256, 'x') + ".txt", true, 1), "XXXXXX~1.EXE");
+  EXPECT_EQ(Alias(std::string(255, 'x') + ".txt", true, 1), "XXXXXX~1");
 }
 
 TEST(DosNames, ParseDosNameIgnoresCaseAndTrailingBlanks) {
