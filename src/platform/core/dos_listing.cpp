@@ -334,9 +334,8 @@ void AssignNames(Listing& listing, NameMap& map, const DirAt* dir, const dosname
   NoteSharedHashes(listing, map);
   size_t fresh = 0;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const std::string_view host = listing.Host(i);
     Fcb& name = listing.dosNames[i];
-    if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
+    if (afresh || !map.Known(listing.Host(i), listing.hashes[i], name)) name = Fcb{}, ++fresh;
   }
   if (fresh > 0) NameFresh(listing, map, exe);
   map.KeepHolders(true);

@@ -28,6 +28,13 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
+// The characters of a set that lie from first to first+63, one bit each.
+constexpr uint64_t MaskOf(std::string_view chars, int first) {
+  uint64_t mask = 0;
+  for (const char c : chars) mask |= uint64_t{1} << (c - first);
+  return mask;
+}
+
 // Fills base (8) or extension (3) of an FCB from text that must be valid.
 bool FillPart(std::string_view part, char* dest, size_t width) {
   if (part.size() > width) return false;
@@ -46,6 +53,7 @@ bool SplitInto(std::string_view name, bool trailingDotOk, Fcb& out) {
   if (name.empty() || name[0] == '.') return false;
   const size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
+  if (base.size() > 8) return false;
   std::string_view ext;
   if (dot != std::string_view::npos) {
     ext = name.substr(dot + 1);
@@ -161,8 +169,11 @@ uint64_t QuickHash(std::string_view s) {
 }
 
 bool ValidChar(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+  // one bit per character from 32 on (below 32 and from 128 on: none)
+  constexpr uint64_t kFrom32 = MaskOf("!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_", 32);
+  constexpr uint64_t kFrom96 = MaskOf("`{}~", 96);
+  if (c < 32 || c >= 128) return false;
+  return ((c < 96 ? kFrom32 >> (c - 32) : kFrom96 >> (c - 96)) & 1) != 0;
 }
 
 bool ParseDosName(std::string_view name, Fcb& out) {
@@ -195,12 +206,13 @@ bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out) {
   for (uint32_t v = n; v > 0 || nd == 0; v /= 10) digits[nd++] = static_cast<char>('0' + v % 10);
   const int room = 7 - nd;
   if (room < 0) return false;
-  out.fill(' ');
   const int cut = stem.baseLen < room ? stem.baseLen : room;
-  std::memcpy(out.data(), stem.base.data(), cut);
+  std::memcpy(out.data(), stem.base.data(), 8);
+  std::memcpy(out.data() + 8, stem.ext.data(), 3);
   out[cut] = '~';
   for (int i = 0; i < nd; ++i) out[cut + 1 + i] = digits[nd - 1 - i];
-  std::memcpy(out.data() + 8, stem.ext.data(), stem.extLen);
+  for (int i = cut + 1 + nd; i < 8; ++i) out[i] = ' ';
+  for (int i = 8 + stem.extLen; i < 11; ++i) out[i] = ' ';
   return true;
 }
 
@@ -210,8 +222,8 @@ bool SplitAlias(const Fcb& name, AliasParts& out) {
   int tilde = end - 1;
   while (tilde >= 0 && name[tilde] >= '0' && name[tilde] <= '9') --tilde;
   if (tilde < 0 || name[tilde] != '~' || tilde + 1 == end || name[tilde + 1] == '0') return false;
-  out.prefix.fill(' ');
-  std::memcpy(out.prefix.data(), name.data(), tilde);
+  std::memcpy(out.prefix.data(), name.data(), 7);
+  for (int i = tilde; i < 7; ++i) out.prefix[i] = ' ';
   out.prefixLen = tilde;
   out.digits = end - tilde - 1;
   out.n = 0;
