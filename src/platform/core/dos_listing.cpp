@@ -247,11 +247,13 @@ void NoteSharedHashes(const Listing& listing, NameMap& map) {
 
 void Listing::Add(const char* name, size_t len, uint8_t type, size_t& room) {
   if (len + 1 > room) {
-    chunks.push_back(std::make_shared_for_overwrite<char[]>(kChunkBytes));
-    bytes += kChunkBytes;
-    room = kChunkBytes;
+    const size_t next = lastChunkBytes == 0 ? 256 : std::min(kChunkBytes, lastChunkBytes * 2);
+    lastChunkBytes = std::max(next, len + 1);
+    chunks.push_back(std::make_shared_for_overwrite<char[]>(lastChunkBytes));
+    bytes += lastChunkBytes;
+    room = lastChunkBytes;
   }
-  const size_t offset = kChunkBytes - room;
+  const size_t offset = lastChunkBytes - room;
   std::memcpy(chunks.back().get() + offset, name, len);
   chunks.back()[offset + len] = 0;
   room -= len + 1;

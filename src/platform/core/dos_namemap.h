@@ -155,9 +155,12 @@ struct Listing {
     uint16_t len;  // bytes before the NUL
     uint8_t type;  // d_type
   };
-  static constexpr size_t kChunkBytes = 1 << 16;
+  static constexpr size_t kChunkBytes = 1 << 16;  // the most a chunk holds
   uint64_t dev = 0, ino = 0;
-  std::vector<std::shared_ptr<char[]>> chunks;  // the host names' bytes
+  // the host names' bytes, in chunks that double from a small first one up
+  // to kChunkBytes, so that a small directory holds little
+  std::vector<std::shared_ptr<char[]>> chunks;
+  size_t lastChunkBytes = 0;
   std::vector<Item> items;
   std::vector<uint64_t> hashes;  // of the host names, until they are named
   std::vector<dosname::Fcb> dosNames;

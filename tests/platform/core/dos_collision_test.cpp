@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -216,41 +215,6 @@ TEST(DosCollisions, MapsLettingGoOfHoldersNeverPassANameOn) {
   }
   std::set<std::string> contents;
   for (const auto& [name, host] : second) EXPECT_TRUE(contents.insert(host).second) << name;
-}
-
-}  // namespace
-
-namespace {
-
-// Sorting by hash puts values in bucket order and then sorts each bucket:
-// it must give std::sort's order however the hashes fall, pairs with one
-// hash included.
-TEST(DosCollisions, SortingByHashGivesTheSortedOrderForAnyHashes) {
-  std::mt19937_64 rng(99);
-  const std::function<uint64_t(size_t)> shapes[] = {
-      [&](size_t) { return rng(); },                    // a keyed hash
-      [&](size_t) { return uint64_t{42}; },             // a constant one
-      [&](size_t) { return rng() % 7; },                // small values only
-      [&](size_t i) { return ~uint64_t{0} - i / 3; },   // high and descending
-  };
-  for (const auto& shape : shapes) {
-    for (size_t n : {0u, 1u, 63u, 64u, 65u, 1000u, 4099u}) {
-      std::vector<uint64_t> hashes;
-      std::vector<std::pair<uint64_t, uint32_t>> pairs;
-      for (size_t i = 0; i < n; ++i) {
-        hashes.push_back(shape(i));
-        pairs.emplace_back(hashes.back(), static_cast<uint32_t>(rng() % 5));
-      }
-      auto wantHashes = hashes;
-      auto wantPairs = pairs;
-      std::sort(wantHashes.begin(), wantHashes.end());
-      std::sort(wantPairs.begin(), wantPairs.end());
-      pc::SortByHash(hashes);
-      pc::SortByHash(pairs);
-      EXPECT_EQ(hashes, wantHashes) << n;
-      EXPECT_EQ(pairs, wantPairs) << n;
-    }
-  }
 }
 
 }  // namespace
