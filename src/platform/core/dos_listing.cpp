@@ -210,8 +210,9 @@ bool NameAlias(const Listing& listing, size_t i, bool exe, NameMap& map, AliasCo
   const dosname::AliasStem stem = dosname::MakeStem(listing.Host(i), exe);
   uint32_t& n = counters.Of(stem);
   for (n = std::max<uint32_t>(n, 1); n <= NameMap::kMaxAlias; ++n) {
-    if (!dosname::AliasName(stem, n, out)) return false;
-    if (map.TakeAlias(out, n, exe, listing.Host(i), listing.hashes[i])) {
+    dosname::AliasParts parts;
+    if (!dosname::AliasName(stem, n, out, parts)) return false;
+    if (map.TakeAlias(out, parts, exe, listing.Host(i), listing.hashes[i])) {
       ++n;
       return true;
     }

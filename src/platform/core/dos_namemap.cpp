@@ -174,13 +174,12 @@ void NameMap::GiveNatural(const Fcb& name, std::string_view host, bool exe) {
   naturals_.Get(name, 0) = CaseBits(host, exe);
 }
 
-bool NameMap::TakeAlias(const Fcb& name, uint32_t n, bool exe, std::string_view host,
-                        uint64_t hash) {
+bool NameMap::TakeAlias(const Fcb& name, const dosname::AliasParts& parts, bool exe,
+                        std::string_view host, uint64_t hash) {
   if (naturals_.Find(name) != nullptr) return false;
-  dosname::AliasParts a;
-  if (!dosname::SplitAlias(name, a)) return true;  // not an alias after all: nothing to keep
-  uint32_t& top = aliasTops_.Get(TopKey(a), 0);
-  if (a.n <= top) return false;
+  const uint32_t n = parts.n;
+  uint32_t& top = aliasTops_.Get(TopKey(parts), 0);
+  if (n <= top) return false;
   top = n;
   if (!keepHolders_) return true;
   if (shared_.count(hash) != 0) {

@@ -105,10 +105,10 @@ class NameMap {
   // Gives the host name its own 8.3 name, which must be free (exe: the
   // name got ".EXE" by the executable rule).
   void GiveNatural(const dosname::Fcb& name, std::string_view host, bool exe);
-  // Gives the host name the alias number n of its stem, spelled name, when
-  // that alias is free; false when it is taken.
-  bool TakeAlias(const dosname::Fcb& name, uint32_t n, bool exe, std::string_view host,
-                 uint64_t hash);
+  // Gives the host name the alias number n of its stem, spelled name (parts
+  // taken apart), when that alias is free; false when it is taken.
+  bool TakeAlias(const dosname::Fcb& name, const dosname::AliasParts& parts, bool exe,
+                 std::string_view host, uint64_t hash);
   // Tells the map that these host names (two or more, seen together) share
   // one hash: from now on they are told apart by their full names.  An alias
   // the hash held before goes to the one of them that is not held by its own

@@ -232,6 +232,18 @@ bool SplitAlias(const Fcb& name, AliasParts& out) {
   return true;
 }
 
+bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out, AliasParts& parts) {
+  if (!AliasName(stem, n, out)) return false;
+  parts.digits = 1;
+  for (uint32_t v = n; v >= 10; v /= 10) ++parts.digits;
+  parts.prefixLen = std::min(stem.baseLen, 7 - parts.digits);
+  std::memcpy(parts.prefix.data(), out.data(), 7);
+  for (int i = parts.prefixLen; i < 7; ++i) parts.prefix[i] = ' ';
+  parts.n = n;
+  std::memcpy(parts.ext.data(), out.data() + 8, 3);
+  return true;
+}
+
 std::string FcbToName(const Fcb& fcb) {
   std::string_view base(fcb.data(), 8), ext(fcb.data() + 8, 3);
   base = TrimBlanks(base);
