@@ -12,11 +12,26 @@ using dosname::Fcb;
 
 // ---- The short-key table ------------------------------------------------------
 
+namespace {
+
+// Whether two keys of 8 to 16 bytes are equal: their first 8 bytes and
+// their last 8, without a call.
+template <size_t K>
+bool SameKey(const std::array<char, K>& a, const std::array<char, K>& b) {
+  static_assert(K >= 8 && K <= 16);
+  uint64_t x[2], y[2];
+  std::memcpy(&x[0], a.data(), 8), std::memcpy(&x[1], a.data() + K - 8, 8);
+  std::memcpy(&y[0], b.data(), 8), std::memcpy(&y[1], b.data() + K - 8, 8);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
+}  // namespace
+
 template <size_t K, typename V>
 size_t ShortKeyTable<K, V>::SlotOf(const Key& key) const {
   const size_t mask = slots_.size() - 1;
   size_t s = dosname::QuickHash(std::string_view(key.data(), K)) & mask;
-  while (slots_[s] != 0 && entries_[slots_[s] - 1].key != key) s = (s + 1) & mask;
+  while (slots_[s] != 0 && !SameKey(entries_[slots_[s] - 1].key, key)) s = (s + 1) & mask;
   return s;
 }
 

@@ -164,7 +164,11 @@ uint64_t QuickHash(std::string_view s) {
     h ^= h >> 32;
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (size_t j = s.size(); j > i; --j) tail = tail << 8 | static_cast<unsigned char>(s[j - 1]);
+  } else {
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+  }
   return Mix(h ^ tail);
 }
 
