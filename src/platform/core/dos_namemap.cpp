@@ -187,11 +187,12 @@ bool NameMap::Taken(const Fcb& name) const {
 
 void NameMap::GiveNatural(const Fcb& name, std::string_view host, bool exe) {
   naturals_.Get(name, 0) = CaseBits(host, exe);
+  if (std::memchr(name.data(), '~', 8) != nullptr) naturalTilde_ = true;
 }
 
 bool NameMap::TakeAlias(const Fcb& name, const dosname::AliasParts& parts, bool exe,
                         std::string_view host, uint64_t hash) {
-  if (naturals_.Find(name) != nullptr) return false;
+  if (naturalTilde_ && naturals_.Find(name) != nullptr) return false;
   const uint32_t n = parts.n;
   uint32_t& top = aliasTops_.Get(TopKey(parts), 0);
   if (n <= top) return false;

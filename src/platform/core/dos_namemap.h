@@ -134,6 +134,7 @@ class NameMap {
   NameDigest digest_;
   // own 8.3 names given: the name -> the case bits of its holder
   ShortKeyTable<11, uint16_t> naturals_;
+  bool naturalTilde_ = false;  // whether one of them has a "~", as every alias has
   // highest alias number given per (digit count, prefix, extension)
   ShortKeyTable<11, uint32_t> aliasTops_;
   // alias holders by hash, sorted; number | exe << 23 in 3 bytes (0 = none)
