@@ -249,12 +249,14 @@ bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out, AliasParts& parts) {
 }
 
 std::string FcbToName(const Fcb& fcb) {
-  std::string_view base(fcb.data(), 8), ext(fcb.data() + 8, 3);
-  base = TrimBlanks(base);
-  ext = TrimBlanks(ext);
-  std::string name(base);
-  if (!ext.empty()) name.append(".").append(ext);
-  return name;
+  char text[12];
+  size_t n = 8, e = 3;
+  while (n > 0 && fcb[n - 1] == ' ') --n;
+  while (e > 0 && fcb[8 + e - 1] == ' ') --e;
+  std::memcpy(text, fcb.data(), 8);
+  text[n] = '.';
+  std::memcpy(text + n + 1, fcb.data() + 8, 3);
+  return std::string(text, e == 0 ? n : n + 1 + e);
 }
 
 Fcb DotFcb(bool twoDots) {

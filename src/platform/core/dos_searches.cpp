@@ -42,9 +42,10 @@ void CollectEntries(const DirAt& dir, const Listing& listing, const Fcb& pattern
     if (dosname::MatchMask(pattern, name))
       out.push_back({0, 0, dots == 1 ? Found::kDotItem : Found::kDotDotItem, attr::Directory});
   }
+  const bool all = pattern == Fcb{'?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?'};
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
-    if (name[0] == 0 || !dosname::MatchMask(pattern, name)) continue;
+    if (name[0] == 0 || (!all && !dosname::MatchMask(pattern, name))) continue;
     EntryInfo info;
     if (!listing.stats.empty()) {
       info.mode = listing.stats[i].mode;
