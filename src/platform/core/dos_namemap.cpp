@@ -78,12 +78,12 @@ uint64_t HashOf(uint64_t v) { return v; }
 uint64_t HashOf(const std::pair<uint64_t, uint32_t>& v) { return v.first; }
 
 // Puts the values in buckets by the top bits of their hashes, in place,
-// about four to a bucket, then sorts each bucket.  A weak hash that fills
+// about eight to a bucket, then sorts each bucket.  A weak hash that fills
 // one bucket only costs that bucket's sort.
 template <typename T>
 void SortSpread(std::vector<T>& v) {
   if (v.size() < 64) return std::sort(v.begin(), v.end());
-  const int bits = static_cast<int>(std::bit_width(v.size())) - 2;
+  const int bits = static_cast<int>(std::bit_width(v.size())) - 3;
   const auto bucket = [&](const T& x) { return static_cast<size_t>(HashOf(x) >> (64 - bits)); };
   std::vector<uint32_t> next(size_t{1} << bits, 0), end;
   for (const T& x : v) ++next[bucket(x)];
