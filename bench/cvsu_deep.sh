@@ -2,7 +2,7 @@
 # Deep chain benchmark: cvsu --all, headless, surveys a chain of 30,000
 # directories nested in one another (each holding a one-byte file) against
 # `du -s --apparent-size -x` on the same chain.
-# Targets: at most 3 times du (best of 3 each) and a peak under 100 MiB.
+# Targets: at most 3 times du (medians of 3 paired runs) and a peak under 100 MiB.
 # The chain is made once, with the *at() calls (its paths are far longer
 # than a path may be), into $CVSU_BENCH_DIR (default /tmp/cvsu-bench-dos).
 set -euo pipefail
@@ -48,12 +48,12 @@ for _ in $(seq "$runs"); do
   cv+=("$(wall survey)")
   dus+=("$(wall du -s --apparent-size -x "$chain")")
 done
-cv_best=$(least "${cv[@]}")
-du_best=$(least "${dus[@]}")
+cv_med=$(median "${cv[@]}")
+du_med=$(median "${dus[@]}")
 peak_kib=$( (cd "$chain" && CVSU_KEYS="$keys" /usr/bin/time -f '%M' "$cvsu" --all 2>&1 >/dev/null) | tail -1)
-ratio=$(awk -v c="$cv_best" -v d="$du_best" 'BEGIN { printf "%.2f", c / d }')
+ratio=$(awk -v c="$cv_med" -v d="$du_med" 'BEGIN { printf "%.2f", c / d }')
 verdict=$(awk -v r="$ratio" -v p="$peak_kib" \
   'BEGIN { print (r <= 3 && p < 100 * 1024) ? "targets met" : "TARGETS MISSED" }')
-echo "cvsu_deep $depth levels: cvsu --all ${cv_best}s du ${du_best}s (cvsu/du $ratio)" \
+echo "cvsu_deep $depth levels: cvsu --all ${cv_med}s du ${du_med}s (cvsu/du $ratio)" \
      "peak $(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }') MiB" \
      "($verdict: cvsu/du <= 3, peak < 100 MiB)"

@@ -92,7 +92,7 @@ for name in tree usrshare; do
   else
     dus=()
     for _ in $(seq "$runs"); do dus+=("$(wall du -s --apparent-size -x "$dir")"); done
-    echo "$line; the default stops at 200 directories), du $(least "${dus[@]}")s"
+    echo "$line; the default stops at 200 directories), du $(median "${dus[@]}")s"
   fi
 done
 

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Survey benchmark: cvsu, headless, surveys a generated tree of 200
 # directories and 1,000,000 files, one directory of 200,000 long names, and
-# a chain of 150 nested directories of 3,000 files each, against
-# `du -s --apparent-size -x` and `ncdu -x -o /dev/null` on the same trees.
-# Prints the wall-time ratios (best of 3) and cvsu's peak resident memory.
-# Targets: tree and wide at most 0.8 times du, chain at most 1.2 times du;
-# peak under 16 MiB on the tree and under 32 MiB on the wide directory.
+# a chain of 150 nested directories of 3,000 files each, beside
+# `du -s --apparent-size -x` and `ncdu -x -o /dev/null` on the same trees, in
+# paired runs (each program once per round, 5 rounds): the medians of the
+# wall time and of the CPU time (user plus system of the finished process),
+# each with the peer beside it and the ratio, and the peaks.
+# Targets: tree and wide at most 0.8 times du's wall and 1.2 times its CPU,
+# chain at most 1.2 times du's wall; peak under 16 MiB on the tree and under
+# 32 MiB on the wide directory.
+# With CVSU_BENCH_HUGE=1, and room for them, also ten million files
+# (CVSU_BENCH_HUGE_FILES, empty files given sizes) surveyed with --all: wall
+# at most du's, peak under half of ncdu's.
 # Then the detail windows on the wide directory: the extension window of
 # its 200,000 entries (Enter on its row, then Esc) and the files window of
 # its largest extension, each timed beside the survey alone.
@@ -16,14 +22,17 @@ BUILD=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 data=${CVSU_BENCH_DIR:-/tmp/cvsu-bench-dos}
 cvsu="$BUILD/cvsu"
-runs=3
+runs=${CVSU_BENCH_RUNS:-5}
 # The keys of a survey: Enter for the wait after the scan, Esc to leave;
 # the big tree first fills the duplicate finder's name list, and its
 # "Too many files" notice takes one more Enter.
 keys_for() { [ "$1" = tree ] && echo "Enter Enter Esc" || echo "Enter Esc"; }
-# The targets of each tree: the highest cvsu/du ratio and peak (MiB, 0: none).
-max_ratio() { [ "$1" = chain ] && echo 1.2 || echo 0.8; }
+# The targets of each tree: the highest cvsu/du ratios of wall and CPU time
+# and the peak (MiB); 0: none.
+max_wall() { [ "$1" = chain ] && echo 1.2 || echo 0.8; }
+max_cpu() { [ "$1" = chain ] && echo 0 || echo 1.2; }
 max_peak() { case "$1" in tree) echo 16 ;; wide) echo 32 ;; *) echo 0 ;; esac; }
+read -ra trees <<<"${CVSU_BENCH_TREES:-tree wide chain}"
 
 [ -x "$cvsu" ] || { echo "cvsu_scan: $cvsu is not built"; exit 1; }
 python3 "$here/tools/make_dos_tree.py" "$data"
@@ -36,51 +45,84 @@ survey() { (cd "$1" && CVSU_KEYS="$keys" "$cvsu"); }
 have_ncdu=0
 command -v ncdu >/dev/null && have_ncdu=1
 
-for name in tree wide chain; do
+# Whether a ratio is within its limit (a limit of 0 holds always).
+within() { awk -v r="$1" -v l="$2" 'BEGIN { exit !(l == 0 || (r != "-" && r <= l)) }'; }
+
+# The programs of one tree's rounds: cvsu (with args) first, then du and ncdu.
+contenders_for() {
+  local dir=$1
+  shift
+  paired_reset
+  contender cvsu env -C "$dir" CVSU_KEYS="$keys" "$cvsu" "$@"
+  contender du du -s --apparent-size -x "$dir"
+  [ "$have_ncdu" = 1 ] && contender ncdu ncdu -x -o /dev/null "$dir"
+  return 0
+}
+
+echo "cvsu_scan: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg);" \
+  "medians of $runs paired runs"
+missed=0
+for name in "${trees[@]}"; do
   dir="$data/$name"
   keys=$(keys_for "$name")
   survey "$dir" >/dev/null 2>&1 || { echo "cvsu_scan: cvsu failed on $dir"; exit 1; }
   du -s --apparent-size -x "$dir" >/dev/null
-  cv=() dus=() nc=()
-  for _ in $(seq "$runs"); do
-    cv+=("$(wall survey "$dir")")
-    dus+=("$(wall du -s --apparent-size -x "$dir")")
-    [ "$have_ncdu" = 1 ] && nc+=("$(wall ncdu -x -o /dev/null "$dir")")
-  done
-  cv_best=$(least "${cv[@]}")
-  du_best=$(least "${dus[@]}")
-  peak_kib=$( (cd "$dir" && CVSU_KEYS="$keys" /usr/bin/time -f '%M' "$cvsu" 2>&1 >/dev/null) | tail -1)
-  du_ratio=$(awk -v c="$cv_best" -v d="$du_best" 'BEGIN { printf "%.2f", c / d }')
-  line="cvsu_scan $name: cvsu ${cv_best}s du ${du_best}s (cvsu/du $du_ratio)"
-  if [ "$have_ncdu" = 1 ]; then
-    nc_best=$(least "${nc[@]}")
-    line="$line ncdu ${nc_best}s (cvsu/ncdu $(awk -v c="$cv_best" -v n="$nc_best" 'BEGIN { printf "%.2f", c / n }'))"
+  contenders_for "$dir"
+  run_rounds "$runs" || { echo "cvsu_scan: a run failed on $dir"; exit 1; }
+  wall_ratio=$(ratio "$(figure cvsu wall)" "$(figure du wall)")
+  cpu_ratio=$(ratio "$(figure cvsu cpu)" "$(figure du cpu)")
+  peak_kib=$(figure cvsu peak)
+  wl=$(max_wall "$name") cl=$(max_cpu "$name") pl=$(max_peak "$name")
+  want="wall cvsu/du <= $wl" verdict="targets met"
+  [ "$cl" != 0 ] && want+=", CPU cvsu/du <= $cl"
+  [ "$pl" != 0 ] && want+=", peak < $pl MiB"
+  if ! within "$wall_ratio" "$wl" || ! within "$cpu_ratio" "$cl" ||
+     { [ "$pl" != 0 ] && [ "$peak_kib" -ge $((pl * 1024)) ]; }; then
+    verdict="TARGETS MISSED" missed=1
   fi
-  limit=$(max_ratio "$name") peak_limit=$(max_peak "$name")
-  verdict=$(awk -v r="$du_ratio" -v p="$peak_kib" -v lr="$limit" -v lp="$peak_limit" \
-    'BEGIN { print (r <= lr && (lp == 0 || p < lp * 1024)) ? "targets met" : "TARGETS MISSED" }')
-  want="cvsu/du <= $limit"
-  [ "$peak_limit" != 0 ] && want="$want, peak < $peak_limit MiB"
-  echo "$line peak $(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }') MiB ($verdict: $want)"
+  echo "cvsu_scan $name wall: $(beside_peers wall)"
+  echo "cvsu_scan $name CPU:  $(beside_peers cpu)"
+  echo "cvsu_scan $name peak: $(peaks_beside_peers) ($verdict: $want)"
 done
 
-# Best wall time of a survey of dir with the keys given.
-best_survey() {
-  local dir=$1 t=()
-  keys=$2
-  (cd "$dir" && CVSU_KEYS="$keys" "$cvsu" >/dev/null 2>&1) ||
-    { echo "cvsu_scan: cvsu failed on $dir with keys $keys" >&2; exit 1; }
-  for _ in $(seq "$runs"); do t+=("$(wall survey "$dir")"); done
-  least "${t[@]}"
-}
+# Ten million files, made only when asked for and when the disk has the
+# inodes, surveyed with the limits lifted.
+huge_files=${CVSU_BENCH_HUGE_FILES:-10000000}
+if [ "${CVSU_BENCH_HUGE:-0}" = 1 ]; then
+  dir="$data/huge-$huge_files"
+  free_inodes=$(df -Pi "$data" | awk 'NR == 2 { print $4 }')
+  if [ ! -e "$dir/.complete" ] && [ "${free_inodes:-0}" -lt $((huge_files + huge_files / 100 + 1000)) ]; then
+    echo "cvsu_scan huge: skipped, $free_inodes inodes free on $data for $huge_files files"
+  else
+    python3 "$here/tools/make_dos_tree.py" --huge "$huge_files" "$dir"
+    keys="Enter Esc"
+    survey "$dir" --all >/dev/null 2>&1 || true
+    contenders_for "$dir" --all
+    run_rounds "${CVSU_BENCH_HUGE_RUNS:-3}" || { echo "cvsu_scan: a run failed on $dir"; exit 1; }
+    verdict="targets met"
+    within "$(ratio "$(figure cvsu wall)" "$(figure du wall)")" 1 || verdict="TARGETS MISSED" missed=1
+    if [ "$have_ncdu" = 1 ]; then
+      within "$(ratio "$(figure cvsu peak)" "$(figure ncdu peak)")" 0.5 || verdict="TARGETS MISSED" missed=1
+    fi
+    echo "cvsu_scan huge --all wall: $(beside_peers wall)"
+    echo "cvsu_scan huge --all CPU:  $(beside_peers cpu)"
+    echo "cvsu_scan huge --all peak: $(peaks_beside_peers) ($verdict: wall cvsu/du <= 1, peak < ncdu/2)"
+  fi
+fi
 
 # The wide directory is the survey's root, the map's first row.  Its names
 # all end in .data (".DAT"), the largest extension, first in the window;
-# listing its files shows the 400-row notice, which takes a key.
+# listing its files shows the 400-row notice, which takes a key.  The three
+# runs go in rounds; each window's time is the difference of the medians.
 dir="$data/wide"
-alone=$(best_survey "$dir" "Enter Esc")
-ext=$(best_survey "$dir" "Enter Enter Esc Esc")
-files=$(best_survey "$dir" "Enter Enter Enter x Esc Esc Esc")
+paired_reset
+for what in "alone:Enter Esc" "ext:Enter Enter Esc Esc" "files:Enter Enter Enter x Esc Esc Esc"; do
+  contender "${what%%:*}" env -C "$dir" CVSU_KEYS="${what#*:}" "$cvsu"
+done
+run_rounds "$runs" || { echo "cvsu_scan: cvsu failed on $dir in a window"; exit 1; }
+alone=$(figure alone wall) ext=$(figure ext wall) files=$(figure files wall)
 echo "cvsu_scan wide windows: survey ${alone}s;" \
   "extension window of 200,000 entries $(awk -v a="$ext" -v b="$alone" 'BEGIN { printf "%.3f", a - b }')s;" \
   "files window of .DAT $(awk -v a="$files" -v b="$ext" 'BEGIN { printf "%.3f", a - b }')s"
+# A missed target is told, not a failure of the run.
+[ "$missed" = 0 ] || echo "cvsu_scan: some targets missed"

@@ -2,7 +2,7 @@
 # DOS walk benchmark: find first / find next over a generated tree of 200
 # directories and 1,000,000 files, over one directory of 200,000 long names,
 # and over a chain of 150 nested directories of 3,000 files each, against
-# `du -s --apparent-size -x` on the same trees (best of 3).
+# `du -s --apparent-size -x` on the same trees (medians of 3 paired runs).
 # Targets: tree and wide at most 0.8 times du, chain at most 1.2 times du;
 # peak under 16 MiB on the tree and under 32 MiB on the wide directory.
 # The trees are generated once (that takes a few minutes) and kept in
@@ -44,17 +44,17 @@ for name in tree wide chain; do
     dus+=("$(wall du -s --apparent-size -x "$dir")")
     walks+=("$(wall "$walker" "$dir")")
   done
-  du_best=$(least "${dus[@]}")
-  walk_best=$(least "${walks[@]}")
+  du_med=$(median "${dus[@]}")
+  walk_med=$(median "${walks[@]}")
   report=$("$walker" "$dir")
   peak_kib=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$report")
-  ratio=$(awk -v w="$walk_best" -v d="$du_best" 'BEGIN { printf "%.2f", w / d }')
+  ratio=$(awk -v w="$walk_med" -v d="$du_med" 'BEGIN { printf "%.2f", w / d }')
   limit=$(max_ratio "$name") peak_limit=$(max_peak "$name")
   verdict=$(awk -v r="$ratio" -v p="$peak_kib" -v lr="$limit" -v lp="$peak_limit" \
     'BEGIN { print (r <= lr && (lp == 0 || p < lp * 1024)) ? "targets met" : "TARGETS MISSED" }')
   want="ratio <= $limit"
   [ "$peak_limit" != 0 ] && want="$want, peak < $peak_limit MiB"
   echo "dos_walk $name: $report"
-  echo "dos_walk $name: walk ${walk_best}s du ${du_best}s ratio $ratio" \
+  echo "dos_walk $name: walk ${walk_med}s du ${du_med}s ratio $ratio" \
        "peak $(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }') MiB ($verdict: $want)"
 done

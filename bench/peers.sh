@@ -4,9 +4,11 @@
 # dua and diskus the Debian packages provide, on the generated trees of
 # $CVSU_BENCH_DIR (default /tmp/cvsu-bench-dos, shared with the other survey
 # benchmarks: 1,000,000 files, 200,000 names in one directory, 150 levels)
-# and on a copy of /usr/share made there once.  One table: the best wall
-# time of 3 warm runs, its ratio to du's, and the peak resident memory (the
-# largest of the runs, from /usr/bin/time -v).
+# and on a copy of /usr/share made there once.  One table, from 5 warm runs
+# taken in rounds (each program once per round): the median wall time and
+# the median CPU time (user plus system of the finished process), each with
+# its ratio to du's, and the peak resident memory (the largest of the runs,
+# from /usr/bin/time -v).
 # Targets: ahead of every peer on every tree in wall time; peak memory below
 # every peer that keeps the tree in memory (ncdu, gdu).  Each target is
 # reported met or missed; a miss does not fail the run, a program that fails
@@ -18,8 +20,8 @@ BUILD=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 data=${CVSU_BENCH_DIR:-/tmp/cvsu-bench-dos}
 cvsu="$BUILD/cvsu"
-runs=3
-trees=(tree wide chain usr-share)
+runs=${CVSU_BENCH_RUNS:-5}
+read -ra trees <<<"${CVSU_BENCH_TREES:-tree wide chain usr-share}"
 # The peers that hold the whole tree in memory while they scan.
 in_memory=(ncdu gdu)
 
@@ -63,7 +65,7 @@ peer_state diskus diskus
 
 python3 "$here/tools/make_dos_tree.py" "$data"
 # The copy of /usr/share, made once and marked complete at the end.
-if [ ! -e "$data/usr-share/.complete" ]; then
+if [[ " ${trees[*]} " = *" usr-share "* ]] && [ ! -e "$data/usr-share/.complete" ]; then
   rm -rf "$data/usr-share" "$data/usr-share.part"
   cp -a /usr/share "$data/usr-share.part" || { echo "peers: cannot copy /usr/share"; exit 1; }
   touch "$data/usr-share.part/.complete"
@@ -101,10 +103,11 @@ run_tool() {
   esac
 }
 
-# One timed run: appends "wall-seconds peak-KiB" to $scratch/<tool>.<tree>,
+# One timed run: appends "wall-seconds cpu-seconds peak-KiB" to
+# $scratch/<tool>.<tree>,
 # or "failed" with the program's last words on stderr.
 run_once() {
-  local tool=$1 tree=$2 dir="$data/$2" t0 t1 peak
+  local tool=$1 tree=$2 dir="$data/$2" t0 t1 peak cpu
   t0=$(date +%s%N)
   if ! run_tool "$tool" "$dir" "$scratch/time" >/dev/null 2>"$scratch/err"; then
     echo "failed" >>"$scratch/$tool.$tree"
@@ -113,27 +116,35 @@ run_once() {
   fi
   t1=$(date +%s%N)
   peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$scratch/time")
-  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $peak" \
+  cpu=$(awk -F': ' '/^[[:space:]]*(User|System) time \(seconds\)/ { s += $2 } END { print s + 0 }' \
+    "$scratch/time")
+  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $cpu $peak" \
     >>"$scratch/$tool.$tree"
 }
 
-# The best wall time and the largest peak (KiB) of tool's runs on tree, or
-# "failed" when any run failed.
+# The median of a column of figures.
+column_median() {
+  cut -d' ' -f"$1" "$2" | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The median wall time, the median CPU time and the largest peak (KiB) of
+# tool's runs on tree, or "failed" when any run failed.
 summary() {
   local file="$scratch/$1.$2"
   grep -q failed "$file" && { echo failed; return; }
-  awk 'NR == 1 || $1 < w { w = $1 } $2 > p { p = $2 } END { print w, p }' "$file"
+  echo "$(column_median 1 "$file") $(column_median 2 "$file") $(cut -d' ' -f3 "$file" | sort -g | tail -1)"
 }
 
 # Whether cvsu met the targets on tree: a wall time below every peer's, and
 # a peak below that of every peer that keeps the tree in memory.
 verdict() {
   local tree=$1 tool wall peak cv_wall cv_peak fast="" lean="" speed memory
-  read -r cv_wall cv_peak <<<"$(summary cvsu "$tree")"
+  read -r cv_wall _ cv_peak <<<"$(summary cvsu "$tree")"
   [ "$cv_wall" = failed ] && { echo "$tree: cvsu failed, targets missed"; return; }
   for tool in "${tools[@]}"; do
     [ "$tool" = cvsu ] && continue
-    read -r wall peak <<<"$(summary "$tool" "$tree")"
+    read -r wall _ peak <<<"$(summary "$tool" "$tree")"
     [ "$wall" = failed ] && continue
     awk -v c="$cv_wall" -v w="$wall" 'BEGIN { exit !(c >= w) }' && fast+=" $tool"
     [[ " ${in_memory[*]} " = *" $tool "* ]] || continue
@@ -147,8 +158,8 @@ verdict() {
 }
 
 echo "peers: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start;" \
-  "best of $runs warm runs; peak = largest resident set of the runs"
-printf '%-10s %-7s %9s %7s %10s\n' tree program "wall (s)" "vs du" "peak MiB"
+  "medians of $runs warm runs in rounds; CPU = user + system; peak = largest resident set of the runs"
+printf '%-10s %-7s %9s %7s %8s %7s %10s\n' tree program "wall (s)" "vs du" "CPU (s)" "vs du" "peak MiB"
 failures=0
 verdicts=()
 for tree in "${trees[@]}"; do
@@ -163,16 +174,17 @@ for tree in "${trees[@]}"; do
   for _ in $(seq "$runs"); do
     for tool in "${tools[@]}"; do run_once "$tool" "$tree"; done
   done
-  read -r du_wall _ <<<"$(summary du "$tree")"
+  read -r du_wall du_cpu _ <<<"$(summary du "$tree")"
   for tool in "${tools[@]}"; do
-    read -r wall peak <<<"$(summary "$tool" "$tree")"
+    read -r wall cpu peak <<<"$(summary "$tool" "$tree")"
     if [ "$wall" = failed ]; then
       failures=1
       printf '%-10s %-7s %9s\n' "$tree" "$tool" failed
       continue
     fi
-    printf '%-10s %-7s %9.3f %7s %10.1f\n' "$tree" "$tool" "$wall" \
+    printf '%-10s %-7s %9.3f %7s %8.2f %7s %10.1f\n' "$tree" "$tool" "$wall" \
       "$(awk -v w="$wall" -v d="$du_wall" 'BEGIN { if (d + 0 > 0) printf "%.2f", w / d; else print "-" }')" \
+      "$cpu" "$(awk -v c="$cpu" -v d="$du_cpu" 'BEGIN { if (d + 0 > 0) printf "%.2f", c / d; else print "-" }')" \
       "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
   done
   # A partial survey beats nobody: its figures are shown but not judged.

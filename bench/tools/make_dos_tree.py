@@ -8,6 +8,10 @@ marked by a file named .complete-200 and reused.
            one file in eight with a sparse size up to 4 GiB.
   wide/    one directory of 200,000 long names.
   chain/   150 directories nested in one another, each holding 3,000 files.
+
+With --huge N PATH it builds only PATH: N empty files given sizes with
+ftruncate, 1,000 to a directory, 100 directories to a parent; marked by
+.complete.
 """
 import os
 import shutil
@@ -74,7 +78,27 @@ def build(path, maker):
     open(os.path.join(path, ".complete-200"), "w").close()
 
 
+def make_huge(root, count):
+    if os.path.exists(os.path.join(root, ".complete")):
+        return
+    if os.path.exists(root):
+        shutil.rmtree(root)
+    os.makedirs(root)
+    rng = random.Random(1991)
+    for i in range(count):
+        if i % 1000 == 0:
+            d = os.path.join(root, f"group {i // 100_000:04d}", f"dir {i // 1000 % 100:02d}")
+            os.makedirs(d, exist_ok=True)
+        fd = os.open(os.path.join(d, f"file {i:08d}.bin"), os.O_CREAT | os.O_WRONLY, 0o644)
+        os.ftruncate(fd, rng.randrange(0, 1 << 20))
+        os.close(fd)
+    open(os.path.join(root, ".complete"), "w").close()
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "--huge":
+        make_huge(sys.argv[3], int(sys.argv[2]))
+        sys.exit(0)
     base = sys.argv[1]
     build(os.path.join(base, "tree"), make_tree)
     build(os.path.join(base, "wide"), make_wide)

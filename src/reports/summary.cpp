@@ -2,9 +2,11 @@
 #include "reports/summary.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "reports/savetext.h"
 #include "screenutil/screenutil.h"
+#include "survey/mainscreen.h"
 
 namespace reports {
 
@@ -48,7 +50,9 @@ std::string SummaryText(std::span<const std::string> rows, int64_t total, int64_
 
 void SaveSummary(survey::Program& p) {
   const std::string name = SummaryFileName(pc::Now(p.m));
-  const std::span<const std::string> rows(p.MapRows.data() + 1, p.dirs.Count);
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<size_t>(p.dirs.Count));
+  for (int32_t i = 1; i <= p.dirs.Count; ++i) rows.push_back(survey::MapRow(p.dirs.rows[i]));
   const std::string dir = p.SaveDir.empty() ? "\\" : p.SaveDir;
   const uint16_t err =
       SaveTextFile(p.m.dos, dir, name, SummaryText(rows, p.DriveTotal, p.DriveFree));

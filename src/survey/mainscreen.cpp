@@ -52,8 +52,8 @@ std::string MapRow(const DirEntry& e) {
   return LeftFilled(row, kMapWidth);
 }
 
-void BuildMapRows(Program& p) {
-  for (int32_t i = 1; i <= p.dirs.Count; ++i) Slot(p.MapRows, i) = MapRow(p.dirs.rows[i]);
+ListRows MapRows(const Program& p) {
+  return {p.dirs.Count, [&p](int32_t item) { return MapRow(p.dirs.rows[item]); }};
 }
 
 void ShowMainHint(Program& p) {

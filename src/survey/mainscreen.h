@@ -7,6 +7,7 @@
 
 #include "survey/dirtable.h"
 #include "survey/program.h"
+#include "ui/listbrowser.h"
 
 namespace survey {
 
@@ -24,8 +25,9 @@ int MapLines(const DirTable& table);
 // 1024-based units rather than cut.
 std::string MapRow(const DirEntry& entry);
 
-// Fills MapRows 1..Count from the directory table.
-void BuildMapRows(Program& p);
+// The map rows of the directory table, each made from its entry when it is
+// shown.
+ListRows MapRows(const Program& p);
 
 // Draws everything around the map rows once and clears the list area;
 // ends with the whole screen as the window and the cursor at (1, 1).  The

@@ -42,7 +42,6 @@ struct Program {
   DirTable dirs;
   DupNameList dupNames;
   DupDirList dupDirs;
-  std::vector<std::string> MapRows = std::vector<std::string>(kMaxDirs + 1);  // 1..Count
 };
 
 // A table's bound in this run: the program's own, or none once the limits

@@ -259,8 +259,9 @@ void Leave(ScanState& s, Walk& w) {
 void HandleEntry(ScanState& s, Walk& w) {
   Level& level = w.levels.back();
   const pc::SearchRec& rec = level.rec;
-  const bool isDot = rec.name == "." || rec.name == "..";
   const bool isSubdir = rec.attr == kSubdir || rec.attr == kHiddenSubdir;
+  const bool isDot =
+      isSubdir && (rec.name == std::string_view(".") || rec.name == std::string_view(".."));
   if (isSubdir && !isDot) {
     s.hidden = rec.attr == kHiddenSubdir;
     const size_t parent = w.levels.size() - 1;

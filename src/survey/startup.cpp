@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <span>
 
 #include "colourrecord/colourrecord.h"
 #include "platform/core/account.h"
@@ -158,8 +157,7 @@ ListSession MapSession(const Program& p) {
 // normal colours so the rows keep them.
 ListAnswer CallList(Program& p, ListSession& s, ListMode mode) {
   pc::SetCursorPos(p.m, 1, 1);
-  const std::span<const std::string> rows(p.MapRows.data() + 1, p.dirs.Count);
-  return RunList(p.m, s, RowsOf(rows), mode);
+  return RunList(p.m, s, MapRows(p), mode);
 }
 
 // The bar on map row row, that row shown: where it is when it is in
@@ -281,7 +279,6 @@ void StartUp(Program& p, const std::vector<std::string>& args) {
   ChooseDrive(p, names.args);
   DosLister lister(p.m.dos);
   ScanDrive(p, lister);
-  BuildMapRows(p);
   WaitForEnter(p);
   DrawMainScreen(p);
 }

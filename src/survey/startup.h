@@ -70,7 +70,7 @@ NamesChoice ChooseNames(const std::vector<std::string>& args, const char* settin
 
 // Start-up up to the main screen: the limits chosen (or the program ended
 // on a bad setting), screen saved, title, colour record, drive
-// choice, scan, post-passes, map rows, wait flag and main screen.
+// choice, scan, post-passes, wait flag and main screen.
 void StartUp(Program& p, const std::vector<std::string>& args);
 
 class DirLister;

@@ -179,7 +179,6 @@ TEST(FilesWindow, WithNoRowSaysSoAndGoesBackToTheExtensionWindow) {
     p.dirs.Count = 1;
     p.dirs.rows[1].TreeText = " \\ (ROOT)";
     p.dirs.rows[1].Name = "C:";
-    survey::BuildMapRows(p);
     survey::DrawMainScreen(p);
     VanishingFiles lister;
     details::DetailTables tables;

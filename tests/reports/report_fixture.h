@@ -22,7 +22,7 @@
 
 namespace reports_test {
 
-// Scans C: of the machine into p and builds the map rows for a drive of
+// Scans C: of the machine into p and works out its figures for a drive of
 // driveTotal bytes with driveFree free.
 inline void ScanInto(survey::Program& p, int64_t driveTotal, int64_t driveFree, bool mono) {
   su::InitScreenUtil(p.su, p.m);
@@ -33,7 +33,6 @@ inline void ScanInto(survey::Program& p, int64_t driveTotal, int64_t driveFree, 
   pc::Window(p.m, 1, 1, pc::kCols, pc::kRows);
   survey::ComputePercentages(p.dirs, driveTotal);
   survey::FinishTreeLines(p.dirs);
-  survey::BuildMapRows(p);
   p.DriveTotal = driveTotal;
   p.DriveFree = driveFree;
 }

@@ -67,7 +67,6 @@ LoopRun RunLoop(std::vector<uint16_t> keys, bool extensionReopens = false) {
     p.dirs.rows[i].TreeText = name;
     p.dirs.rows[i].Name = std::string("C:\\") + name;  // no parent: the name is the path
   }
-  survey::BuildMapRows(p);
   survey::DrawMainScreen(p);
   LoopRun run;
   auto record = [&run](const char* what) {

@@ -35,9 +35,10 @@ bool HelperThread::Start() {
 }
 
 // The helper: takes an offered job, runs it and says so, until stopped.
-// After a job it watches for the next one a little while before sleeping:
-// a scan offers one every few milliseconds, and a helper woken from sleep
-// tends to start on the busy core it was woken from.
+// After a job it watches for the next one a little while before sleeping,
+// as a helper woken from sleep tends to start on the busy core it was woken
+// from.  The watch is short: it is paid in CPU time after every job, and a
+// scan's next job mostly comes later than any watch worth its cost.
 void HelperThread::Loop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

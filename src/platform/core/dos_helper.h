@@ -47,7 +47,7 @@ class HelperThread {
   bool Start();
   void Loop();
 
-  static constexpr std::chrono::milliseconds kWatch{3};  // watching for a next job
+  static constexpr std::chrono::microseconds kWatch{250};  // watching for a next job
 
   std::thread thread_;
   std::atomic<bool> offered_{false};  // a job was offered since the helper last took one

@@ -127,6 +127,23 @@ bool ExeRule(const DirAt* dir, const Listing& listing, size_t i) {
   return S_ISREG(info.mode) && (info.mode & 0111) != 0;
 }
 
+// The executable rule of each entry of a listing, worked out at most once
+// while the listing is named.
+class ExeFlags {
+ public:
+  ExeFlags(const DirAt* dir, const Listing& listing)
+      : dir_(dir), listing_(listing), known_(listing.items.size(), 0) {}
+  bool operator()(size_t i) {
+    if (known_[i] == 0) known_[i] = ExeRule(dir_, listing_, i) ? 2 : 1;
+    return known_[i] == 2;
+  }
+
+ private:
+  const DirAt* dir_;
+  const Listing& listing_;
+  std::vector<uint8_t> known_;  // 0 not asked yet, 1 no, 2 yes
+};
+
 // The next alias number of each alias family met while naming a listing.
 // Stems alike in their first 6 characters and their extension make the same
 // candidates, so one counter serves them all.
@@ -193,9 +210,9 @@ bool NameAlias(const Listing& listing, size_t i, bool exe, NameMap& map, AliasCo
   const dosname::AliasStem stem = dosname::MakeStem(listing.Host(i), exe);
   uint32_t& n = counters.Of(stem);
   for (n = std::max<uint32_t>(n, 1); n <= NameMap::kMaxAlias; ++n) {
-    if (!dosname::AliasName(stem, n, out)) return false;
-    if (!map.Taken(out)) {
-      map.GiveAlias(out, n, exe, listing.Host(i), listing.hashes[i]);
+    dosname::AliasParts parts;
+    if (!dosname::AliasName(stem, n, out, parts)) return false;
+    if (map.TakeAlias(out, parts, exe, listing.Host(i), listing.hashes[i])) {
       ++n;
       return true;
     }
@@ -207,7 +224,7 @@ bool NameAlias(const Listing& listing, size_t i, bool exe, NameMap& map, AliasCo
 // listing share, before any of them is looked up.
 void NoteSharedHashes(const Listing& listing, NameMap& map) {
   std::vector<uint64_t> sorted(listing.hashes);
-  std::sort(sorted.begin(), sorted.end());
+  SortByHash(sorted);
   if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;  // as nearly always
   std::vector<uint32_t> byHash(listing.items.size());
   for (uint32_t i = 0; i < byHash.size(); ++i) byHash[i] = i;
@@ -231,11 +248,13 @@ void NoteSharedHashes(const Listing& listing, NameMap& map) {
 
 void Listing::Add(const char* name, size_t len, uint8_t type, size_t& room) {
   if (len + 1 > room) {
-    chunks.push_back(std::make_shared<char[]>(kChunkBytes));
-    bytes += kChunkBytes;
-    room = kChunkBytes;
+    const size_t next = lastChunkBytes == 0 ? 256 : std::min(kChunkBytes, lastChunkBytes * 2);
+    lastChunkBytes = std::max(next, len + 1);
+    chunks.push_back(std::make_shared_for_overwrite<char[]>(lastChunkBytes));
+    bytes += lastChunkBytes;
+    room = lastChunkBytes;
   }
-  const size_t offset = kChunkBytes - room;
+  const size_t offset = lastChunkBytes - room;
   std::memcpy(chunks.back().get() + offset, name, len);
   chunks.back()[offset + len] = 0;
   room -= len + 1;
@@ -265,13 +284,13 @@ namespace {
 
 // The digest of the listing's host names and executable flags.  It rests
 // on SipHash under the run's key even when the maps use another hash.
-NameDigest DigestOf(const Listing& listing, const DirAt* dir, const dosname::NameHasher& hasher) {
+NameDigest DigestOf(const Listing& listing, ExeFlags& exe, const dosname::NameHasher& hasher) {
   NameDigest d;
   const bool strong = hasher.fn == dosname::SipHash24;
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const std::string_view host = listing.Host(i);
     uint64_t v = strong ? listing.hashes[i] : dosname::SipHash24(hasher.key, host);
-    if (ExeRule(dir, listing, i)) v = dosname::QuickHash(std::string_view(
+    if (exe(i)) v = dosname::QuickHash(std::string_view(
         reinterpret_cast<const char*>(&v), sizeof v));
     d.sum += v;
     d.mix ^= v * 0x9E3779B97F4A7C15ull + (v >> 29);
@@ -284,18 +303,16 @@ NameDigest DigestOf(const Listing& listing, const DirAt* dir, const dosname::Nam
 // 8.3 name goes to its own host name, in listing order (of two that differ
 // only in case the first keeps it), then the others get aliases, so that no
 // alias takes a name a later entry of the listing holds as its own.
-void NameFresh(Listing& listing, NameMap& map, const DirAt* dir) {
-  std::vector<bool> exe(listing.items.size());
+void NameFresh(Listing& listing, NameMap& map, ExeFlags& exe) {
   for (size_t i = 0; i < listing.items.size(); ++i) {
     Fcb& name = listing.dosNames[i];
     if (name[0] != 0) continue;
-    exe[i] = ExeRule(dir, listing, i);
-    if (!NameOwn(listing, i, exe[i], map, name)) name[0] = 0;
+    if (!NameOwn(listing, i, exe(i), map, name)) name[0] = 0;
   }
   AliasCounters counters;
   for (size_t i = 0; i < listing.items.size(); ++i) {
     Fcb& name = listing.dosNames[i];
-    if (name[0] == 0 && !NameAlias(listing, i, exe[i], map, counters, name))
+    if (name[0] == 0 && !NameAlias(listing, i, exe(i), map, counters, name))
       name = Fcb{};  // no alias left: the entry is not shown
   }
 }
@@ -304,8 +321,9 @@ void NameFresh(Listing& listing, NameMap& map, const DirAt* dir) {
 
 void AssignNames(Listing& listing, NameMap& map, const DirAt* dir, const dosname::NameHasher& hasher,
                  size_t holderRoom) {
+  ExeFlags exe(dir, listing);
   NameDigest digest;
-  if (map.Untouched() || map.Compact()) digest = DigestOf(listing, dir, hasher);
+  if (map.Untouched() || map.Compact()) digest = DigestOf(listing, exe, hasher);
   if (map.Compact()) {
     if (map.Replayable(digest)) {
       map.Clear();  // the same names: named afresh, they get the same names back
@@ -319,11 +337,10 @@ void AssignNames(Listing& listing, NameMap& map, const DirAt* dir, const dosname
   NoteSharedHashes(listing, map);
   size_t fresh = 0;
   for (size_t i = 0; i < listing.items.size(); ++i) {
-    const std::string_view host = listing.Host(i);
     Fcb& name = listing.dosNames[i];
-    if (!map.Known(host, listing.hashes[i], name)) name = Fcb{}, ++fresh;
+    if (afresh || !map.Known(listing.Host(i), listing.hashes[i], name)) name = Fcb{}, ++fresh;
   }
-  if (fresh > 0) NameFresh(listing, map, dir);
+  if (fresh > 0) NameFresh(listing, map, exe);
   map.KeepHolders(true);
   map.Settle();
   if (afresh) {

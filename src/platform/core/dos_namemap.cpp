@@ -2,6 +2,7 @@
 #include "platform/core/dos_namemap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -11,11 +12,26 @@ using dosname::Fcb;
 
 // ---- The short-key table ------------------------------------------------------
 
+namespace {
+
+// Whether two keys of 8 to 16 bytes are equal: their first 8 bytes and
+// their last 8, without a call.
+template <size_t K>
+bool SameKey(const std::array<char, K>& a, const std::array<char, K>& b) {
+  static_assert(K >= 8 && K <= 16);
+  uint64_t x[2], y[2];
+  std::memcpy(&x[0], a.data(), 8), std::memcpy(&x[1], a.data() + K - 8, 8);
+  std::memcpy(&y[0], b.data(), 8), std::memcpy(&y[1], b.data() + K - 8, 8);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
+}  // namespace
+
 template <size_t K, typename V>
 size_t ShortKeyTable<K, V>::SlotOf(const Key& key) const {
   const size_t mask = slots_.size() - 1;
   size_t s = dosname::QuickHash(std::string_view(key.data(), K)) & mask;
-  while (slots_[s] != 0 && entries_[slots_[s] - 1].key != key) s = (s + 1) & mask;
+  while (slots_[s] != 0 && !SameKey(entries_[slots_[s] - 1].key, key)) s = (s + 1) & mask;
   return s;
 }
 
@@ -53,6 +69,44 @@ void ShortKeyTable<K, V>::Trim() {
 
 template class ShortKeyTable<11, uint16_t>;
 template class ShortKeyTable<11, uint32_t>;
+
+// ---- Sorting by hash -------------------------------------------------------------
+
+namespace {
+
+uint64_t HashOf(uint64_t v) { return v; }
+uint64_t HashOf(const std::pair<uint64_t, uint32_t>& v) { return v.first; }
+
+// Puts the values in buckets by the top bits of their hashes, in place,
+// about eight to a bucket, then sorts each bucket.  A weak hash that fills
+// one bucket only costs that bucket's sort.
+template <typename T>
+void SortSpread(std::vector<T>& v) {
+  if (v.size() < 64) return std::sort(v.begin(), v.end());
+  const int bits = static_cast<int>(std::bit_width(v.size())) - 3;
+  const auto bucket = [&](const T& x) { return static_cast<size_t>(HashOf(x) >> (64 - bits)); };
+  std::vector<uint32_t> next(size_t{1} << bits, 0), end;
+  for (const T& x : v) ++next[bucket(x)];
+  uint32_t at = 0;
+  for (uint32_t& n : next) at += n, n = at - n;
+  end.assign(next.begin() + 1, next.end());
+  end.push_back(at);
+  for (size_t b = 0; b < next.size(); ++b) {
+    while (next[b] < end[b]) {
+      T x = v[next[b]];
+      for (size_t d = bucket(x); d != b; d = bucket(x)) std::swap(x, v[next[d]++]);
+      v[next[b]++] = x;
+    }
+  }
+  for (size_t b = 0, from = 0; b < end.size(); from = end[b++]) {
+    if (end[b] - from > 1) std::sort(v.begin() + from, v.begin() + end[b]);
+  }
+}
+
+}  // namespace
+
+void SortByHash(std::vector<uint64_t>& hashes) { SortSpread(hashes); }
+void SortByHash(std::vector<std::pair<uint64_t, uint32_t>>& pairs) { SortSpread(pairs); }
 
 // ---- Helpers -------------------------------------------------------------------
 
@@ -96,7 +150,7 @@ std::array<uint8_t, 3> Pack(uint32_t v) {
 // True when the host name holds its own 8.3 name (with or without the
 // executable rule's ".EXE"), which is then in out.
 bool NameMap::HeldNatural(std::string_view host, bool exe, Fcb& out) const {
-  if (!dosname::NaturalName(host, exe, out)) return false;
+  if (naturals_.Size() == 0 || !dosname::NaturalName(host, exe, out)) return false;
   const uint16_t* bits = naturals_.Find(out);
   return bits != nullptr && *bits == CaseBits(host, exe);
 }
@@ -133,20 +187,23 @@ bool NameMap::Taken(const Fcb& name) const {
 
 void NameMap::GiveNatural(const Fcb& name, std::string_view host, bool exe) {
   naturals_.Get(name, 0) = CaseBits(host, exe);
+  if (std::memchr(name.data(), '~', 8) != nullptr) naturalTilde_ = true;
 }
 
-void NameMap::GiveAlias(const Fcb& name, uint32_t n, bool exe, std::string_view host,
-                        uint64_t hash) {
-  dosname::AliasParts a;
-  if (!dosname::SplitAlias(name, a)) return;
-  uint32_t& top = aliasTops_.Get(TopKey(a), 0);
-  top = std::max(top, n);
-  if (!keepHolders_) return;
+bool NameMap::TakeAlias(const Fcb& name, const dosname::AliasParts& parts, bool exe,
+                        std::string_view host, uint64_t hash) {
+  if (naturalTilde_ && naturals_.Find(name) != nullptr) return false;
+  const uint32_t n = parts.n;
+  uint32_t& top = aliasTops_.Get(TopKey(parts), 0);
+  if (n <= top) return false;
+  top = n;
+  if (!keepHolders_) return true;
   if (shared_.count(hash) != 0) {
     byHost_[std::string(host)] = name;
   } else {
     pending_.emplace_back(hash, n | (exe ? kExeFlag : 0));
   }
+  return true;
 }
 
 void NameMap::Collide(uint64_t hash, const std::vector<std::string_view>& hosts) {
@@ -217,7 +274,7 @@ void NameMap::Settle() {
     aliasTops_.Trim();
     return;
   }
-  std::sort(pending_.begin(), pending_.end());
+  SortByHash(pending_);
   std::vector<uint64_t> hashes;
   std::vector<std::array<uint8_t, 3>> numbers;
   hashes.reserve(live + pending_.size());

@@ -90,7 +90,7 @@ class NameMap {
   // Stops being compact or replayable: aliases whose holders were let go
   // mean none from now on.
   void Expand() { compact_ = replayable_ = false; }
-  // Whether GiveAlias and Collide record who holds what (not while a
+  // Whether TakeAlias and Collide record who holds what (not while a
   // directory too large to keep whole is named afresh).
   void KeepHolders(bool keep) { keepHolders_ = keep; }
   // Memory held by the alias holders, roughly.
@@ -105,9 +105,10 @@ class NameMap {
   // Gives the host name its own 8.3 name, which must be free (exe: the
   // name got ".EXE" by the executable rule).
   void GiveNatural(const dosname::Fcb& name, std::string_view host, bool exe);
-  // Gives the host name the free alias number n of its stem, spelled name.
-  void GiveAlias(const dosname::Fcb& name, uint32_t n, bool exe, std::string_view host,
-                 uint64_t hash);
+  // Gives the host name the alias number n of its stem, spelled name (parts
+  // taken apart), when that alias is free; false when it is taken.
+  bool TakeAlias(const dosname::Fcb& name, const dosname::AliasParts& parts, bool exe,
+                 std::string_view host, uint64_t hash);
   // Tells the map that these host names (two or more, seen together) share
   // one hash: from now on they are told apart by their full names.  An alias
   // the hash held before goes to the one of them that is not held by its own
@@ -133,6 +134,7 @@ class NameMap {
   NameDigest digest_;
   // own 8.3 names given: the name -> the case bits of its holder
   ShortKeyTable<11, uint16_t> naturals_;
+  bool naturalTilde_ = false;  // whether one of them has a "~", as every alias has
   // highest alias number given per (digit count, prefix, extension)
   ShortKeyTable<11, uint32_t> aliasTops_;
   // alias holders by hash, sorted; number | exe << 23 in 3 bytes (0 = none)
@@ -154,9 +156,12 @@ struct Listing {
     uint16_t len;  // bytes before the NUL
     uint8_t type;  // d_type
   };
-  static constexpr size_t kChunkBytes = 1 << 16;
+  static constexpr size_t kChunkBytes = 1 << 16;  // the most a chunk holds
   uint64_t dev = 0, ino = 0;
-  std::vector<std::shared_ptr<char[]>> chunks;  // the host names' bytes
+  // the host names' bytes, in chunks that double from a small first one up
+  // to kChunkBytes, so that a small directory holds little
+  std::vector<std::shared_ptr<char[]>> chunks;
+  size_t lastChunkBytes = 0;
   std::vector<Item> items;
   std::vector<uint64_t> hashes;  // of the host names, until they are named
   std::vector<dosname::Fcb> dosNames;
@@ -185,6 +190,11 @@ struct Listing {
   // The index of the entry holding this DOS name, or -1.
   int64_t FindName(const dosname::Fcb& name) const;
 };
+
+// Sorts values by a 64-bit hash at their start (a keyed hash, spread evenly
+// as a rule): one pass into buckets by the top bits, then each bucket.
+void SortByHash(std::vector<uint64_t>& hashes);
+void SortByHash(std::vector<std::pair<uint64_t, uint32_t>>& pairs);
 
 // Completing a listing whose entries were added in any order: sorts them
 // bytewise by host name (stats, when read, alike) and hashes the names.  A

@@ -5,6 +5,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -26,6 +28,13 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
+// The characters of a set that lie from first to first+63, one bit each.
+constexpr uint64_t MaskOf(std::string_view chars, int first) {
+  uint64_t mask = 0;
+  for (const char c : chars) mask |= uint64_t{1} << (c - first);
+  return mask;
+}
+
 // Fills base (8) or extension (3) of an FCB from text that must be valid.
 bool FillPart(std::string_view part, char* dest, size_t width) {
   if (part.size() > width) return false;
@@ -44,6 +53,7 @@ bool SplitInto(std::string_view name, bool trailingDotOk, Fcb& out) {
   if (name.empty() || name[0] == '.') return false;
   const size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
+  if (base.size() > 8) return false;
   std::string_view ext;
   if (dot != std::string_view::npos) {
     ext = name.substr(dot + 1);
@@ -53,11 +63,28 @@ bool SplitInto(std::string_view name, bool trailingDotOk, Fcb& out) {
   return !base.empty() && FillPart(base, out.data(), 8) && FillPart(ext, out.data() + 8, 3);
 }
 
-// Copies up to width characters into dest, invalid ones replaced by '_'.
-int CleanCopy(const unsigned char* src, int len, char* dest, int width) {
+// Copies up to width characters of text into dest, upper-cased, blanks
+// left out and invalid characters replaced by '_'.
+int CleanCopy(std::string_view text, char* dest, int width) {
   int n = 0;
-  for (; n < len && n < width; ++n) dest[n] = ValidChar(src[n]) ? static_cast<char>(src[n]) : '_';
+  for (size_t i = 0; i < text.size() && n < width; ++i) {
+    const unsigned char c = Upper(static_cast<unsigned char>(text[i]));
+    if (c != ' ') dest[n++] = ValidChar(c) ? static_cast<char>(c) : '_';
+  }
   return n;
+}
+
+// The length of the part of a host name that a stem is made from: its first
+// 256 kept characters (blanks, and dots before any other character, are
+// not kept).
+size_t StemSource(std::string_view host) {
+  if (host.size() <= 256) return host.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < host.size(); ++i) {
+    if (host[i] == ' ' || (kept == 0 && host[i] == '.')) continue;
+    if (++kept > 256) return i;
+  }
+  return host.size();
 }
 
 }  // namespace
@@ -86,7 +113,8 @@ namespace {
 uint64_t Rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
 // One SipHash round over the four state words.
-void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) {
+inline __attribute__((always_inline)) void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2,
+                                                   uint64_t& v3) {
   v0 += v1, v1 = Rotl(v1, 13), v1 ^= v0, v0 = Rotl(v0, 32);
   v2 += v3, v3 = Rotl(v3, 16), v3 ^= v2;
   v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
@@ -95,9 +123,9 @@ void SipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) {
 
 // A little-endian 64-bit word from 8 bytes.
 uint64_t LoadLe(const char* p) {
-  uint64_t w = 0;
-  for (int i = 7; i >= 0; --i) w = (w << 8) | static_cast<unsigned char>(p[i]);
-  return w;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return std::endian::native == std::endian::little ? w : __builtin_bswap64(w);
 }
 
 }  // namespace
@@ -114,8 +142,9 @@ uint64_t SipHash24(const HashKey& key, std::string_view bytes) {
     SipRound(v0, v1, v2, v3);
     v0 ^= m;
   }
-  uint64_t last = static_cast<uint64_t>(n & 0xFF) << 56;
-  for (size_t j = 0; i + j < n; ++j) last |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i + j])) << (8 * j);
+  char tail[8] = {};
+  std::memcpy(tail, bytes.data() + i, n - i);
+  const uint64_t last = LoadLe(tail) | static_cast<uint64_t>(n & 0xFF) << 56;
   v3 ^= last;
   SipRound(v0, v1, v2, v3);
   SipRound(v0, v1, v2, v3);
@@ -135,13 +164,20 @@ uint64_t QuickHash(std::string_view s) {
     h ^= h >> 32;
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (size_t j = s.size(); j > i; --j) tail = tail << 8 | static_cast<unsigned char>(s[j - 1]);
+  } else {
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+  }
   return Mix(h ^ tail);
 }
 
 bool ValidChar(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+  // one bit per character from 32 on (below 32 and from 128 on: none)
+  constexpr uint64_t kFrom32 = MaskOf("!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_", 32);
+  constexpr uint64_t kFrom96 = MaskOf("`{}~", 96);
+  if (c < 32 || c >= 128) return false;
+  return ((c < 96 ? kFrom32 >> (c - 32) : kFrom96 >> (c - 96)) & 1) != 0;
 }
 
 bool ParseDosName(std::string_view name, Fcb& out) {
@@ -155,25 +191,15 @@ bool NaturalName(std::string_view hostName, bool exeRule, Fcb& out) {
 }
 
 AliasStem MakeStem(std::string_view hostName, bool exeRule) {
-  unsigned char buf[256];
-  int n = 0;
-  for (const char ch : hostName) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == ' ' || (n == 0 && c == '.')) continue;
-    if (n < 256) buf[n++] = Upper(c);
-  }
-  const auto* first = static_cast<const unsigned char*>(std::memchr(buf, '.', n));
-  int lastDot = -1;
-  for (int i = n - 1; i >= 0 && first; --i) {
-    if (buf[i] == '.') { lastDot = i; break; }
-  }
+  std::string_view name = hostName.substr(0, StemSource(hostName));
+  name.remove_prefix(std::min(name.size(), name.find_first_not_of(" .")));
+  const size_t firstDot = name.find('.');
   AliasStem stem;
-  stem.baseLen = CleanCopy(buf, first ? static_cast<int>(first - buf) : n, stem.base.data(), 8);
-  if (exeRule && !first) {
-    std::memcpy(stem.ext.data(), "EXE", 3);
-    stem.extLen = 3;
-  } else if (lastDot >= 0) {
-    stem.extLen = CleanCopy(buf + lastDot + 1, n - lastDot - 1, stem.ext.data(), 3);
+  stem.baseLen = CleanCopy(name.substr(0, firstDot), stem.base.data(), 8);
+  if (firstDot == std::string_view::npos) {
+    if (exeRule) std::memcpy(stem.ext.data(), "EXE", 3), stem.extLen = 3;
+  } else {
+    stem.extLen = CleanCopy(name.substr(name.rfind('.') + 1), stem.ext.data(), 3);
   }
   return stem;
 }
@@ -184,12 +210,13 @@ bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out) {
   for (uint32_t v = n; v > 0 || nd == 0; v /= 10) digits[nd++] = static_cast<char>('0' + v % 10);
   const int room = 7 - nd;
   if (room < 0) return false;
-  out.fill(' ');
   const int cut = stem.baseLen < room ? stem.baseLen : room;
-  std::memcpy(out.data(), stem.base.data(), cut);
+  std::memcpy(out.data(), stem.base.data(), 8);
+  std::memcpy(out.data() + 8, stem.ext.data(), 3);
   out[cut] = '~';
   for (int i = 0; i < nd; ++i) out[cut + 1 + i] = digits[nd - 1 - i];
-  std::memcpy(out.data() + 8, stem.ext.data(), stem.extLen);
+  for (int i = cut + 1 + nd; i < 8; ++i) out[i] = ' ';
+  for (int i = 8 + stem.extLen; i < 11; ++i) out[i] = ' ';
   return true;
 }
 
@@ -199,8 +226,8 @@ bool SplitAlias(const Fcb& name, AliasParts& out) {
   int tilde = end - 1;
   while (tilde >= 0 && name[tilde] >= '0' && name[tilde] <= '9') --tilde;
   if (tilde < 0 || name[tilde] != '~' || tilde + 1 == end || name[tilde + 1] == '0') return false;
-  out.prefix.fill(' ');
-  std::memcpy(out.prefix.data(), name.data(), tilde);
+  std::memcpy(out.prefix.data(), name.data(), 7);
+  for (int i = tilde; i < 7; ++i) out.prefix[i] = ' ';
   out.prefixLen = tilde;
   out.digits = end - tilde - 1;
   out.n = 0;
@@ -209,13 +236,27 @@ bool SplitAlias(const Fcb& name, AliasParts& out) {
   return true;
 }
 
+bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out, AliasParts& parts) {
+  if (!AliasName(stem, n, out)) return false;
+  parts.digits = 1;
+  for (uint32_t v = n; v >= 10; v /= 10) ++parts.digits;
+  parts.prefixLen = std::min(stem.baseLen, 7 - parts.digits);
+  std::memcpy(parts.prefix.data(), out.data(), 7);
+  for (int i = parts.prefixLen; i < 7; ++i) parts.prefix[i] = ' ';
+  parts.n = n;
+  std::memcpy(parts.ext.data(), out.data() + 8, 3);
+  return true;
+}
+
 std::string FcbToName(const Fcb& fcb) {
-  std::string_view base(fcb.data(), 8), ext(fcb.data() + 8, 3);
-  base = TrimBlanks(base);
-  ext = TrimBlanks(ext);
-  std::string name(base);
-  if (!ext.empty()) name.append(".").append(ext);
-  return name;
+  char text[12];
+  size_t n = 8, e = 3;
+  while (n > 0 && fcb[n - 1] == ' ') --n;
+  while (e > 0 && fcb[8 + e - 1] == ' ') --e;
+  std::memcpy(text, fcb.data(), 8);
+  text[n] = '.';
+  std::memcpy(text + n + 1, fcb.data() + 8, 3);
+  return std::string(text, e == 0 ? n : n + 1 + e);
 }
 
 Fcb DotFcb(bool twoDots) {

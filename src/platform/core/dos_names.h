@@ -78,6 +78,9 @@ struct AliasParts {
 // leading zero ending the base).
 bool SplitAlias(const Fcb& name, AliasParts& out);
 
+// The alias of a stem and its parts at once, as SplitAlias would find them.
+bool AliasName(const AliasStem& stem, uint32_t n, Fcb& out, AliasParts& parts);
+
 // "NAME.EXT" (no dot without an extension) from FCB form.
 std::string FcbToName(const Fcb& fcb);
 

@@ -40,11 +40,12 @@ void CollectEntries(const DirAt& dir, const Listing& listing, const Fcb& pattern
   for (int dots = 1; !root && dots <= 2 && AttrPasses(attr::Directory, attrMask); ++dots) {
     const Fcb name = dosname::DotFcb(dots == 2);
     if (dosname::MatchMask(pattern, name))
-      out.push_back({name, attr::Directory, 0, 0, Found::kDotItem});
+      out.push_back({0, 0, dots == 1 ? Found::kDotItem : Found::kDotDotItem, attr::Directory});
   }
+  const bool all = pattern == Fcb{'?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?'};
   for (size_t i = 0; i < listing.items.size(); ++i) {
     const Fcb& name = listing.dosNames[i];
-    if (name[0] == 0 || !dosname::MatchMask(pattern, name)) continue;
+    if (name[0] == 0 || (!all && !dosname::MatchMask(pattern, name))) continue;
     EntryInfo info;
     if (!listing.stats.empty()) {
       info.mode = listing.stats[i].mode;
@@ -56,8 +57,8 @@ void CollectEntries(const DirAt& dir, const Listing& listing, const Fcb& pattern
     const uint8_t a = AttrOf(info.mode, listing.Name(i)[0] == '.');
     if (!AttrPasses(a, attrMask)) continue;
     const uint64_t size = S_ISDIR(info.mode) ? 0 : static_cast<uint64_t>(info.size);
-    out.push_back({name, a, static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
-                   static_cast<uint32_t>(i)});
+    out.push_back({static_cast<uint32_t>(size), static_cast<uint32_t>(size >> 32),
+                   static_cast<uint32_t>(i), a});
   }
 }
 
@@ -100,9 +101,12 @@ uint16_t Searches::Next(SearchRec& rec) {
     return doserr::NoMoreFiles;
   }
   const Found& f = s.items[s.next++];
-  rec.name = dosname::FcbToName(f.name);
-  if (f.item == Found::kDotItem) rec.hostName = rec.name;
-  else rec.hostName = s.listing->Host(f.item);
+  if (f.Dots()) {
+    rec.name = rec.hostName = f.item == Found::kDotItem ? "." : "..";
+  } else {
+    rec.name = dosname::FcbToName(s.listing->dosNames[f.item]);
+    rec.hostName = s.listing->Host(f.item);
+  }
   rec.attr = f.attr;
   rec.size = f.Size();
   s.used = ++tick_;

@@ -14,17 +14,20 @@ namespace pc {
 
 struct DirAt;
 
-// One entry a search will return (in 24 bytes: a search can hold many),
-// with the listing's item that holds its host name (kDotItem for "." and
-// "..", whose host names are their DOS names).
+// One entry a search will return (in 16 bytes: a search can hold many):
+// the listing's item that holds its DOS and host names (kDotItem for "."
+// and kDotDotItem for "..", whose host names are their DOS names).  A
+// listing does not change once made, so its names are read when the entry
+// is handed out.
 struct Found {
-  static constexpr uint32_t kDotItem = UINT32_MAX;
-  dosname::Fcb name;
-  uint8_t attr;
+  static constexpr uint32_t kDotItem = UINT32_MAX, kDotDotItem = UINT32_MAX - 1;
   uint32_t sizeLow, sizeHigh;
-  uint32_t item = kDotItem;
+  uint32_t item;
+  uint8_t attr;
   int64_t Size() const { return static_cast<int64_t>((uint64_t{sizeHigh} << 32) | sizeLow); }
+  bool Dots() const { return item >= kDotDotItem; }
 };
+static_assert(sizeof(Found) == 16, "a found entry stays 16 bytes");
 
 // An open search, and the directory it lists: the step of the walk
 // (level 0 is the drive's root) and the directory's identity, so that a

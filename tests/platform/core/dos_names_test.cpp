@@ -50,8 +50,26 @@ TEST(DosNames, AliasesFollowTheStemRules) {
       {"README", false, 1, "README~1"},
       {"...", false, 1, "~1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Alias(c.host, c.exe, c.n), c.dos) << c.host;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Alias(c.host, c.exe, c.n), c.dos) << c.host;
+    // the parts given with the alias are those it is taken apart into
+    Fcb f;
+    pc::dosname::AliasParts given, split;
+    ASSERT_TRUE(pc::dosname::AliasName(pc::dosname::MakeStem(c.host, c.exe), c.n, f, given));
+    ASSERT_TRUE(pc::dosname::SplitAlias(f, split)) << c.host;
+    EXPECT_EQ(std::string(given.prefix.data(), 7), std::string(split.prefix.data(), 7)) << c.host;
+    EXPECT_EQ(given.prefixLen, split.prefixLen) << c.host;
+    EXPECT_EQ(given.n, split.n) << c.host;
+    EXPECT_EQ(given.digits, split.digits) << c.host;
+    EXPECT_EQ(std::string(given.ext.data(), 3), std::string(split.ext.data(), 3)) << c.host;
+  }
   EXPECT_EQ(Alias("x", false, 10000000), "");  // no room left in 8 characters
+  // blanks are left out anywhere, dots before anything else too; a stem is
+  // made from the first 256 characters kept, so a later dot is not seen
+  EXPECT_EQ(Alias(" . .a b.c d", false, 1), "AB~1.CD");
+  EXPECT_EQ(Alias("a.b" + std::string(300, ' ') + "c.d.e f", false, 1), "A~1.EF");
+  EXPECT_EQ(Alias(std::string(256, 'x') + ".txt", true, 1), "XXXXXX~1.EXE");
+  EXPECT_EQ(Alias(std::string(255, 'x') + ".txt", true, 1), "XXXXXX~1");
 }
 
 TEST(DosNames, ParseDosNameIgnoresCaseAndTrailingBlanks) {
