@@ -58,12 +58,19 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 }
 
 // Compares a file the program wrote with tests/golden/tour_<name>;
-// UPDATE_GOLDEN=1 rewrites the golden file.
+// UPDATE_GOLDEN=1 rewrites the golden file.  The screen can be back before
+// the program has written the file, so the file is waited for (up to 10 s)
+// until it holds what the golden file holds.
 ::testing::AssertionResult SameAsGolden(const std::string& written, const std::string& name) {
-  const std::string got = ReadFile(written), path = kGoldenDir + "tour_" + name;
+  const std::string path = kGoldenDir + "tour_" + name, want = ReadFile(path);
+  std::string got = ReadFile(written);
+  for (int i = 0; i < 100 && (got.empty() || got != want); ++i) {
+    usleep(100 * 1000);
+    got = ReadFile(written);
+  }
   if (got.empty()) return ::testing::AssertionFailure() << written << " is missing or empty";
   if (testing_support::UpdatingGoldens()) std::ofstream(path, std::ios::binary) << got;
-  if (got == ReadFile(path)) return ::testing::AssertionSuccess();
+  if (got == want) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << written << " differs from " << path << ":\n" << got;
 }
 
