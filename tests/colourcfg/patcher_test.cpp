@@ -19,6 +19,7 @@
 
 #include "colourcfg_runs.h"
 #include "fake_backend.h"
+#include "forwarding_backend.h"
 
 namespace {
 
@@ -158,30 +159,16 @@ TEST(Patcher, UnusableFilesAreRefusedWithTheirMessage) {
 
 // The headless machine's backend, passed through, with one thing done at
 // the n-th wait for a key (n from 1).
-class ActAtKey : public pc::Backend {
+class ActAtKey : public testing_support::ForwardingBackend {
  public:
   ActAtKey(std::unique_ptr<pc::Backend> inner, int n, std::function<void()> act)
-      : inner_(std::move(inner)), n_(n), act_(std::move(act)) {}
-  void Present(const pc::Screen& s, const pc::Cursor& c, bool mono) override {
-    inner_->Present(s, c, mono);
-  }
+      : ForwardingBackend(std::move(inner)), n_(n), act_(std::move(act)) {}
   bool WaitKey(const pc::Screen& s, const pc::Cursor& c, bool mono, uint16_t& word) override {
     if (--n_ == 0) act_();
-    return inner_->WaitKey(s, c, mono, word);
+    return ForwardingBackend::WaitKey(s, c, mono, word);
   }
-  bool PollKey(uint16_t& word) override { return inner_->PollKey(word); }
-  void Bell() override { inner_->Bell(); }
-  void Sleep(int ms) override { inner_->Sleep(ms); }
-  void Suspend() override { inner_->Suspend(); }
-  void Resume() override { inner_->Resume(); }
-  void Shutdown(const pc::Screen& s, bool mono) override { inner_->Shutdown(s, mono); }
-  pc::GraphicsAdapter Graphics() const override { return inner_->Graphics(); }
-  void ShowFrame(const pc::Framebuffer* f) override { inner_->ShowFrame(f); }
-  void ErrorMessage(std::string_view text) override { inner_->ErrorMessage(text); }
-  const char* EndOfInputMessage() const override { return inner_->EndOfInputMessage(); }
 
  private:
-  std::unique_ptr<pc::Backend> inner_;
   int n_;
   std::function<void()> act_;
 };

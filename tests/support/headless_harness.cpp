@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "forwarding_backend.h"
 #include "platform/core/headless.h"
 
 namespace fs = std::filesystem;
@@ -85,31 +86,17 @@ std::string TempName(const char* what) {
 }
 
 // A backend that runs a hook with each key just before handing it on.
-class HookedBackend : public pc::Backend {
+class HookedBackend : public ForwardingBackend {
  public:
   HookedBackend(std::unique_ptr<pc::Backend> inner, std::function<void(uint16_t)> hook)
-      : inner_(std::move(inner)), hook_(std::move(hook)) {}
-  void Present(const pc::Screen& s, const pc::Cursor& c, bool mono) override {
-    inner_->Present(s, c, mono);
-  }
+      : ForwardingBackend(std::move(inner)), hook_(std::move(hook)) {}
   bool WaitKey(const pc::Screen& s, const pc::Cursor& c, bool mono, uint16_t& word) override {
-    if (!inner_->WaitKey(s, c, mono, word)) return false;
+    if (!ForwardingBackend::WaitKey(s, c, mono, word)) return false;
     hook_(word);
     return true;
   }
-  bool PollKey(uint16_t& word) override { return inner_->PollKey(word); }
-  void Bell() override { inner_->Bell(); }
-  void Sleep(int ms) override { inner_->Sleep(ms); }
-  void Suspend() override { inner_->Suspend(); }
-  void Resume() override { inner_->Resume(); }
-  void Shutdown(const pc::Screen& s, bool mono) override { inner_->Shutdown(s, mono); }
-  pc::GraphicsAdapter Graphics() const override { return inner_->Graphics(); }
-  void ShowFrame(const pc::Framebuffer* f) override { inner_->ShowFrame(f); }
-  void ErrorMessage(std::string_view text) override { inner_->ErrorMessage(text); }
-  const char* EndOfInputMessage() const override { return inner_->EndOfInputMessage(); }
 
  private:
-  std::unique_ptr<pc::Backend> inner_;
   std::function<void(uint16_t)> hook_;
 };
 

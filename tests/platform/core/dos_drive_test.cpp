@@ -3,7 +3,6 @@
 // deleted or unreadable.
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "as_nobody.h"
 #include "dos_test_tree.h"
 #include "platform/core/dos_impl.h"
 
@@ -33,22 +33,6 @@ struct Mounted {
     if (ok) umount2(at.c_str(), MNT_DETACH);
   }
 };
-
-// Runs check in a child process as the unprivileged user 65534 (root reads
-// every directory, so a test of an unreadable one must not be root); the
-// child's exit code, or -1 when the user cannot be dropped to.
-int AsNobody(const std::function<int()>& check) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                           setresuid(65534, 65534, 65534) != 0))
-      _exit(100);
-    _exit(check());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
-}
 
 // A bound directory and a bound file inside the drive show as a directory
 // holding only "." and ".." and as a file, and nothing reaches through them:
@@ -245,7 +229,7 @@ TEST(DosStart, ADeletedOrUnreadableStartDirectoryFailsToList) {
   ASSERT_EQ(fchdir(home), 0);
   close(home);
   const std::string locked = t.Path("locked");
-  const int code = AsNobody([&] {
+  const int code = testing_support::AsNobody([&] {
     DosFileSystem dos(locked, "");
     pc::SearchRec r;
     const int byPath = dos.FindFirst("C:\\*.*", 0x3F, r);
