@@ -428,6 +428,24 @@ TEST(PieChartCells, LegendInItsFrameTitleAndHintInPlaceLabelsApart) {
   }
 }
 
+// A legend entry as wide as the legend shows on the screen (18 characters,
+// as a long name is fitted) shows whole, its frame grown to hold it.
+TEST(PieChartCells, ALegendEntryAsWideAsTheLegendShowsWhole) {
+  const std::string name = "Holiday Photos 20~";
+  const pc::Framebuffer fb =
+      ChartFrame({{"C:\\", 40}, {kCorner + name, 60}}, pc::GraphicsAdapter::Vga);
+  for (const Size s : kSizes) {
+    SCOPED_TRACE(std::to_string(s.cols) + "x" + std::to_string(s.rows));
+    const Cells g{s.cols, s.rows, pc::EncodeHalfBlocks(fb, s.cols, s.rows)};
+    const int labelCol = CellOf(495, s.cols, 640);
+    const int row = g.Find(name, labelCol);
+    ASSERT_GE(row, 0);
+    int side = labelCol + static_cast<int>(name.size());
+    while (side < s.cols && !g.White(side, row)) ++side;
+    EXPECT_LT(side, s.cols) << "no frame side after the entry";
+  }
+}
+
 TEST(PieChartCells, NoTextShowsAsPixels) {
   // Slices in white and blue only: the title's green, the hint's magenta and
   // no other colour may show but as characters.

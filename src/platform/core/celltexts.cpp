@@ -117,9 +117,13 @@ void DrawFrame(Grid& g, int c0, int h0, int c1, int h1, uint8_t colour) {
 }
 
 // The entries of a list one a row below its frame's top edge, the frame
-// grown down to hold them.
+// grown down to hold them, and right (up to the grid's edge) to hold the
+// widest.
 void LayList(Grid& g, const Box& box, const std::vector<const TextRun*>& texts) {
-  const int c0 = g.Col(std::max(0, box.x0)), c1 = g.Col(std::min(box.x1, g.fb.width - 1));
+  const int c0 = g.Col(std::max(0, box.x0)), oldC1 = g.Col(std::min(box.x1, g.fb.width - 1));
+  int c1 = oldC1;
+  for (const TextRun* t : texts)
+    c1 = std::max(c1, std::min(g.Col(t->x) + static_cast<int>(t->text.size()), g.cols - 1));
   const int h0 = g.HalfRow(std::max(0, box.y0));
   const int oldH1 = g.HalfRow(std::min(box.y1, g.fb.height - 1));
   std::vector<const TextRun*> order = texts;
@@ -135,7 +139,7 @@ void LayList(Grid& g, const Box& box, const std::vector<const TextRun*>& texts) 
   int h1 = oldH1;
   if (!rowOf.empty() && h1 / 2 <= rowOf.back()) h1 = 2 * (rowOf.back() + 1);
   h1 = std::min(h1, 2 * g.rows - 1);
-  DrawFrame(g, c0, h0, c1, oldH1, 0);
+  DrawFrame(g, c0, h0, oldC1, oldH1, 0);
   DrawFrame(g, c0, h0, c1, h1, box.colour);
   for (int r = h0 / 2; r <= h1 / 2; ++r)
     for (int c = c0; c <= c1; ++c)
