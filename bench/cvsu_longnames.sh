@@ -17,6 +17,7 @@ tree="$data/tree"
 [ -x "$cvsu" ] || { echo "cvsu_longnames: $cvsu is not built"; exit 1; }
 [ -x /usr/bin/time ] || { echo "cvsu_longnames: /usr/bin/time is missing"; exit 1; }
 python3 "$here/tools/make_dos_tree.py" "$data"
+source "$here/tools/timing.sh"
 
 # Peak resident KiB of cvsu --all with the extra arguments given.
 peak() { (cd "$tree" && CVSU_KEYS="Enter Esc" /usr/bin/time -f '%M' "$cvsu" --all "$@" 2>&1 >/dev/null) | tail -1; }
@@ -24,24 +25,8 @@ short_kib=$(peak)
 long_kib=$(peak --long-names)
 line="cvsu_longnames: cvsu --all ${short_kib} KiB, with --long-names ${long_kib} KiB"
 
-# ncdu's peak while it browses the tree: its high-water mark once the scan
-# has drawn the browser.
-ncdu_peak() {
-  local socket="cvsu-bench-$$" pid kib=""
-  tmux -L "$socket" new-session -d -x 80 -y 25 "ncdu -x '$tree'"
-  pid=$(tmux -L "$socket" list-panes -F '#{pane_pid}')
-  for _ in $(seq 600); do
-    if tmux -L "$socket" capture-pane -p | grep -q "Total disk usage"; then
-      kib=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-      break
-    fi
-    sleep 0.2
-  done
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  echo "$kib"
-}
 if command -v ncdu >/dev/null && command -v tmux >/dev/null; then
-  ncdu_kib=$(ncdu_peak)
+  ncdu_kib=$(ncdu_browse_peak "$tree")
   if [ -n "$ncdu_kib" ]; then
     verdict=$(awk -v l="$long_kib" -v n="$ncdu_kib" 'BEGIN { print (l < n) ? "target met" : "TARGET MISSED" }')
     line="$line; ncdu browsing ${ncdu_kib} KiB ($verdict: long names below ncdu)"

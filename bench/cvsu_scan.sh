@@ -9,9 +9,14 @@
 # Targets: tree and wide at most 0.8 times du's wall and 1.2 times its CPU,
 # chain at most 1.2 times du's wall; peak under 16 MiB on the tree and under
 # 32 MiB on the wide directory.
+# Then, where the disk has the inodes, 100,000 directories holding 1,000,000
+# files (CVSU_BENCH_DIRS and CVSU_BENCH_DIRS_FILES): the peak of cvsu --all
+# after F3 beside ncdu's while it browses the same tree (in tmux); target
+# under half of ncdu's.
 # With CVSU_BENCH_HUGE=1, and room for them, also ten million files
 # (CVSU_BENCH_HUGE_FILES, empty files given sizes) surveyed with --all: wall
-# at most du's, peak under half of ncdu's.
+# at most du's, peak under half of ncdu's; and the time of a highlight move
+# at the end of its map beside one at its start (target: at most 1.1 times).
 # Then the detail windows on the wide directory: the extension window of
 # its 200,000 entries (Enter on its row, then Esc) and the files window of
 # its largest extension, each timed beside the survey alone.
@@ -39,8 +44,9 @@ python3 "$here/tools/make_dos_tree.py" "$data"
 
 source "$(dirname "$0")/tools/timing.sh"
 
-# cvsu surveying the directory it is started in (its C: drive).
-survey() { (cd "$1" && CVSU_KEYS="$keys" "$cvsu"); }
+# cvsu surveying the directory it is started in (its C: drive), with the
+# arguments after the directory.
+survey() { (cd "$1" && CVSU_KEYS="$keys" "$cvsu" "${@:2}"); }
 
 have_ncdu=0
 command -v ncdu >/dev/null && have_ncdu=1
@@ -85,14 +91,76 @@ for name in "${trees[@]}"; do
   echo "cvsu_scan $name peak: $(peaks_beside_peers) ($verdict: $want)"
 done
 
+# Whether the file system of $data has inodes for count files and their
+# directories (a tree already built always has).
+has_inodes() {
+  local dir=$1 count=$2 free
+  free=$(df -Pi "$data" | awk 'NR == 2 { print $4 }')
+  [ -e "$dir/.complete" ] || [ "${free:-0}" -ge $((count + count / 100 + 1000)) ]
+}
+
+# 100,000 directories holding 1,000,000 files: what the whole tree costs
+# once F3 has gathered the duplicate names, beside ncdu browsing it.
+ndirs=${CVSU_BENCH_DIRS:-100000}
+dirs_files=${CVSU_BENCH_DIRS_FILES:-1000000}
+dir="$data/dirs-$ndirs-$dirs_files"
+if ! has_inodes "$dir" $((ndirs + dirs_files)); then
+  echo "cvsu_scan dirs: skipped, too few inodes free on $data for $ndirs directories and $dirs_files files"
+else
+  python3 "$here/tools/make_dos_tree.py" --dirs "$ndirs" "$dirs_files" "$dir"
+  keys="Enter F3 Esc Esc"
+  survey "$dir" --all >/dev/null 2>&1 || { echo "cvsu_scan: cvsu --all failed on $dir"; exit 1; }
+  paired_reset
+  contender cvsu env -C "$dir" CVSU_KEYS="$keys" "$cvsu" --all
+  run_rounds "${CVSU_BENCH_DIRS_RUNS:-3}" || { echo "cvsu_scan: a run failed on $dir"; exit 1; }
+  peak_kib=$(figure cvsu peak)
+  line="cvsu_scan dirs --all after F3 peak: cvsu $(mib "$peak_kib") MiB"
+  ncdu_kib=""
+  if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
+  if [ -n "$ncdu_kib" ]; then
+    verdict="target met"
+    within "$(ratio "$peak_kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
+    line+=" ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$peak_kib" "$ncdu_kib"), $verdict: < ncdu/2)"
+  else
+    line+=" (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
+  fi
+  echo "$line ($ndirs directories, $dirs_files files)"
+fi
+
+# A move of the highlight at the end of the map beside one at its start,
+# on DIR with --all: N Downs each followed by an Up on the first rows, and
+# N Ups each followed by a Down after End, each run less the same run
+# without its moves (medians of paired rounds).  N is CVSU_BENCH_MOVES
+# (default 12,000, at most 16,000: the key script must fit in one
+# environment string of 128 KiB).
+repeat() { local out=""; for _ in $(seq "$2"); do out+="$1 "; done; echo "$out"; }
+huge_moves() {
+  local dir=$1 n=${CVSU_BENCH_MOVES:-12000} start end r verdict
+  [ "$n" -le 16000 ] || n=16000
+  paired_reset
+  for what in "still:Enter Esc" "start:Enter $(repeat "Down Up" "$n")Esc" \
+              "back:Enter End Esc" "end:Enter End $(repeat "Up Down" "$n")Esc"; do
+    contender "${what%%:*}" env -C "$dir" CVSU_KEYS="${what#*:}" "$cvsu" --all
+  done
+  run_rounds "${CVSU_BENCH_HUGE_RUNS:-3}" || { echo "cvsu_scan: a run failed on $dir"; exit 1; }
+  # Microseconds per move at the start and at the end.
+  start=$(awk -v a="$(figure start wall)" -v b="$(figure still wall)" -v n="$n" \
+    'BEGIN { printf "%.1f", (a - b) / (2 * n) * 1e6 }')
+  end=$(awk -v a="$(figure end wall)" -v b="$(figure back wall)" -v n="$n" \
+    'BEGIN { printf "%.1f", (a - b) / (2 * n) * 1e6 }')
+  r=$(ratio "$end" "$start") verdict="target met"
+  within "$r" 1.1 || verdict="TARGET MISSED" missed=1
+  echo "cvsu_scan huge --all moves: a move at the start ${start}us, at the end ${end}us" \
+    "(end/start $r, $verdict: <= 1.1; $n Downs and $n Ups at each end)"
+}
+
 # Ten million files, made only when asked for and when the disk has the
 # inodes, surveyed with the limits lifted.
 huge_files=${CVSU_BENCH_HUGE_FILES:-10000000}
 if [ "${CVSU_BENCH_HUGE:-0}" = 1 ]; then
   dir="$data/huge-$huge_files"
-  free_inodes=$(df -Pi "$data" | awk 'NR == 2 { print $4 }')
-  if [ ! -e "$dir/.complete" ] && [ "${free_inodes:-0}" -lt $((huge_files + huge_files / 100 + 1000)) ]; then
-    echo "cvsu_scan huge: skipped, $free_inodes inodes free on $data for $huge_files files"
+  if ! has_inodes "$dir" "$huge_files"; then
+    echo "cvsu_scan huge: skipped, too few inodes free on $data for $huge_files files"
   else
     python3 "$here/tools/make_dos_tree.py" --huge "$huge_files" "$dir"
     keys="Enter Esc"
@@ -107,6 +175,7 @@ if [ "${CVSU_BENCH_HUGE:-0}" = 1 ]; then
     echo "cvsu_scan huge --all wall: $(beside_peers wall)"
     echo "cvsu_scan huge --all CPU:  $(beside_peers cpu)"
     echo "cvsu_scan huge --all peak: $(peaks_beside_peers) ($verdict: wall cvsu/du <= 1, peak < ncdu/2)"
+    huge_moves "$dir"
   fi
 fi
 

@@ -12,6 +12,11 @@ marked by a file named .complete-200 and reused.
 With --huge N PATH it builds only PATH: N empty files given sizes with
 ftruncate, 1,000 to a directory, 100 directories to a parent; marked by
 .complete.
+
+With --dirs D N PATH it builds only PATH: D directories below it (the
+root's children each holding 999 more) and N files dealt over them in turn,
+names as in tree/ and each one twice, in two directories; marked by
+.complete.
 """
 import os
 import shutil
@@ -95,9 +100,36 @@ def make_huge(root, count):
     open(os.path.join(root, ".complete"), "w").close()
 
 
+def make_dirs(root, ndirs, count):
+    if os.path.exists(os.path.join(root, ".complete")):
+        return
+    if os.path.exists(root):
+        shutil.rmtree(root)
+    os.makedirs(root)
+    rng = random.Random(1991)
+    dirs = []
+    for n in range(ndirs):
+        if n % 1000 == 0:
+            parent = os.path.join(root, f"Branch {n // 1000:03d} of the tree")
+            d = parent
+        else:
+            d = os.path.join(parent, f"leaf.dir {n % 1000:03d}")
+        os.mkdir(d)
+        dirs.append(d)
+    # Files i and i + 10 of each block of 20 share a name and go to two
+    # neighbouring directories, so half the names have a twin for F3.
+    for i in range(count):
+        name = SHAPES[i % len(SHAPES)].format(i=i // 20 * 10 + i % 10)
+        make_file(os.path.join(dirs[i % len(dirs)], name), rng)
+    open(os.path.join(root, ".complete"), "w").close()
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "--huge":
         make_huge(sys.argv[3], int(sys.argv[2]))
+        sys.exit(0)
+    if sys.argv[1] == "--dirs":
+        make_dirs(sys.argv[4], int(sys.argv[2]), int(sys.argv[3]))
         sys.exit(0)
     base = sys.argv[1]
     build(os.path.join(base, "tree"), make_tree)

@@ -108,3 +108,21 @@ peaks_beside_peers() {
 
 # KiB as MiB to one place.
 mib() { awk -v k="$1" 'BEGIN { if (k + 0 > 0) printf "%.1f", k / 1024; else print "-" }'; }
+
+# ncdu's peak resident memory (KiB) while it browses DIR: started in a
+# detached tmux session, its high-water mark read once the scan has drawn
+# the browser; empty when it does not get there in ten minutes.
+ncdu_browse_peak() {
+  local socket="cvsu-bench-$$" pid kib=""
+  tmux -L "$socket" new-session -d -x 80 -y 25 "ncdu -x $(printf '%q' "$1")"
+  pid=$(tmux -L "$socket" list-panes -F '#{pane_pid}')
+  for _ in $(seq 3000); do
+    if tmux -L "$socket" capture-pane -p | grep -q "Total disk usage"; then
+      kib=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+      break
+    fi
+    sleep 0.2
+  done
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  echo "$kib"
+}
