@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace scanfile {
 
@@ -22,6 +24,9 @@ namespace {
 // again from the nearest open one when the walk comes back to them.
 constexpr size_t kOpenDirectories = 128;
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Names are stat'ed a chunk at a time, a large chunk's second half by a
+// second thread, so that memory stays that of one chunk of results.
+constexpr size_t kStatChunk = 4096, kParallelFrom = 256;
 constexpr unsigned kStatMask =
     STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MNT_ID;
 
@@ -109,6 +114,9 @@ class Walker {
   }
   void Visit(Frame& frame, const struct statx& self);
   void Entry(Frame& frame, std::string_view name);
+  void Entry(Frame& frame, std::string_view name, const struct statx& sx);
+  void StatChunk(int fd);
+  void HandOn(Frame& frame);
   void Unreadable(const struct statx& sx, std::string_view name);
   void Enter(int parentFd, const std::string& name);
   bool Reopen(size_t level);
@@ -120,6 +128,9 @@ class Walker {
   WalkCounts& counts_;
   std::vector<Frame> frames_;
   std::string names_;  // of the directory being listed, kept for the next
+  std::vector<std::string_view> chunk_;  // names of names_ about to be stat'ed
+  std::vector<struct statx> stats_;      // their results
+  std::vector<char> stated_;             // whether each could be stat'ed
   std::string rootPath_;
   uint64_t rootDev_ = 0, rootMnt_ = 0;
 };
@@ -150,7 +161,10 @@ void Walker::Unreadable(const struct statx& sx, std::string_view name) {
 // handed on left out, a subdirectory kept for later.
 void Walker::Entry(Frame& frame, std::string_view name) {
   struct statx sx;
-  if (!StatAt(frame.fd, name.data(), sx)) return;  // gone meanwhile (name ends in a NUL)
+  if (StatAt(frame.fd, name.data(), sx)) Entry(frame, name, sx);  // else gone meanwhile
+}
+
+void Walker::Entry(Frame& frame, std::string_view name, const struct statx& sx) {
   if (LeftOut(sx)) return;
   if (!S_ISDIR(sx.stx_mode)) {
     sink_.File(InfoOf(sx, name));
@@ -181,9 +195,41 @@ void Walker::Visit(Frame& frame, const struct statx& self) {
     options_.progress->Entered(counts_, PathTo(frames_.size() - 1));
   for (size_t at = 0; at < names_.size();) {
     const size_t end = names_.find('\0', at);
-    Entry(frame, std::string_view(names_).substr(at, end - at));
+    chunk_.push_back(std::string_view(names_).substr(at, end - at));
+    if (chunk_.size() == kStatChunk) HandOn(frame);
     at = end + 1;
   }
+  HandOn(frame);
+}
+
+// Stat's the names of chunk_ in the directory open at fd (each name ends in
+// a NUL in names_), the second half of a large chunk by a second thread
+// when one can be started.
+void Walker::StatChunk(int fd) {
+  stats_.resize(chunk_.size());
+  stated_.assign(chunk_.size(), 0);
+  const auto range = [this, fd](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) stated_[i] = StatAt(fd, chunk_[i].data(), stats_[i]);
+  };
+  size_t half = chunk_.size();
+  std::thread second;
+  if (chunk_.size() >= kParallelFrom) {
+    try {
+      second = std::thread(range, chunk_.size() / 2, chunk_.size());
+      half = chunk_.size() / 2;
+    } catch (const std::system_error&) {  // no thread to be had: all in this one
+    }
+  }
+  range(0, half);
+  if (second.joinable()) second.join();
+}
+
+// Hands on the entries of chunk_, in order, and empties it.
+void Walker::HandOn(Frame& frame) {
+  StatChunk(frame.fd);
+  for (size_t i = 0; i < chunk_.size(); ++i)
+    if (stated_[i]) Entry(frame, chunk_[i], stats_[i]);  // else gone meanwhile
+  chunk_.clear();
 }
 
 void Walker::Push(Frame frame) {
