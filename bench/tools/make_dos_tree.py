@@ -73,23 +73,19 @@ def make_chain(root, rng):
             make_file(os.path.join(d, f"chain file {i:05d}.dat"), rng)
 
 
-def build(path, maker):
-    if os.path.exists(os.path.join(path, ".complete-200")):
+def build(path, maker, marker=".complete-200"):
+    """Makes the tree at path with maker(path, rng) once; a finished tree is
+    marked by the file marker and kept, a half-made one made again."""
+    if os.path.exists(os.path.join(path, marker)):
         return
     if os.path.exists(path):
         shutil.rmtree(path)
     os.makedirs(path)
     maker(path, random.Random(1991))
-    open(os.path.join(path, ".complete-200"), "w").close()
+    open(os.path.join(path, marker), "w").close()
 
 
-def make_huge(root, count):
-    if os.path.exists(os.path.join(root, ".complete")):
-        return
-    if os.path.exists(root):
-        shutil.rmtree(root)
-    os.makedirs(root)
-    rng = random.Random(1991)
+def make_huge(root, rng, count):
     for i in range(count):
         if i % 1000 == 0:
             d = os.path.join(root, f"group {i // 100_000:04d}", f"dir {i // 1000 % 100:02d}")
@@ -97,16 +93,9 @@ def make_huge(root, count):
         fd = os.open(os.path.join(d, f"file {i:08d}.bin"), os.O_CREAT | os.O_WRONLY, 0o644)
         os.ftruncate(fd, rng.randrange(0, 1 << 20))
         os.close(fd)
-    open(os.path.join(root, ".complete"), "w").close()
 
 
-def make_dirs(root, ndirs, count):
-    if os.path.exists(os.path.join(root, ".complete")):
-        return
-    if os.path.exists(root):
-        shutil.rmtree(root)
-    os.makedirs(root)
-    rng = random.Random(1991)
+def make_dirs(root, rng, ndirs, count):
     dirs = []
     for n in range(ndirs):
         if n % 1000 == 0:
@@ -121,15 +110,16 @@ def make_dirs(root, ndirs, count):
     for i in range(count):
         name = SHAPES[i % len(SHAPES)].format(i=i // 20 * 10 + i % 10)
         make_file(os.path.join(dirs[i % len(dirs)], name), rng)
-    open(os.path.join(root, ".complete"), "w").close()
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "--huge":
-        make_huge(sys.argv[3], int(sys.argv[2]))
+        count = int(sys.argv[2])
+        build(sys.argv[3], lambda root, rng: make_huge(root, rng, count), ".complete")
         sys.exit(0)
     if sys.argv[1] == "--dirs":
-        make_dirs(sys.argv[4], int(sys.argv[2]), int(sys.argv[3]))
+        ndirs, count = int(sys.argv[2]), int(sys.argv[3])
+        build(sys.argv[4], lambda root, rng: make_dirs(root, rng, ndirs, count), ".complete")
         sys.exit(0)
     base = sys.argv[1]
     build(os.path.join(base, "tree"), make_tree)
