@@ -124,7 +124,7 @@ bool ScanHandler::EndEntry() {
   // form the writer gave it.
   if (infoIsDirectory_ || info_.excluded == scanfile::Excluded::OtherFs) {
     builder_.OpenDirectory(info_, entryAt_);
-    if (!infoIsDirectory_) return builder_.CloseDirectory();
+    if (!infoIsDirectory_) return builder_.CloseDirectory() || Duplicate();
   } else {
     builder_.AddFile(info_, entryAt_);
   }

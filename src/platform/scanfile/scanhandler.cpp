@@ -17,9 +17,13 @@ constexpr std::string_view kFieldNames[] = {
     "notreg",   "read_error", "excluded", "progname", "progver", "timestamp", "cvsu_total",
     "cvsu_free"};
 
+// Every entry has a name and most a size: those are matched first, and
+// the others only against names of their length.
 Field FieldOf(std::string_view key) {
+  if (key.size() == 4 && std::memcmp(key.data(), "name", 4) == 0) return Field::Name;
+  if (key.size() == 5 && std::memcmp(key.data(), "asize", 5) == 0) return Field::Asize;
   for (size_t i = 1; i < std::size(kFieldNames); ++i)
-    if (kFieldNames[i] == key) return static_cast<Field>(i);
+    if (kFieldNames[i].size() == key.size() && kFieldNames[i] == key) return static_cast<Field>(i);
   return Field::Other;
 }
 
@@ -32,6 +36,14 @@ bool ScanHandler::Fail(std::string message, uint64_t at) {
   errorAt_ = at;
   return false;
 }
+
+bool ScanHandler::Duplicate() {
+  return Fail("two entries named \"" + pc::ShownHostText(builder_.duplicate) +
+                  "\" in one directory",
+              builder_.duplicateAt);
+}
+
+bool ScanHandler::Settle() { return builder_.Settle() || Duplicate(); }
 
 bool ScanHandler::Bool(bool b) {
   ScanValue v{ScanValue::Kind::Bool};
@@ -172,9 +184,7 @@ bool ScanHandler::EndArray(size_t) {
   }
   if (stage_ == Stage::Items) {
     if (expectInfo_) return Fail("a directory's array does not begin with its object");
-    if (!builder_.CloseDirectory())
-      return Fail("two entries named \"" + pc::ShownHostText(builder_.duplicate) +
-                      "\" in one directory", builder_.duplicateAt);
+    if (!builder_.CloseDirectory()) return Duplicate();
     if (builder_.Depth() == 0) {
       tree_ = builder_.Take();
       tree_.meta = std::move(meta_);

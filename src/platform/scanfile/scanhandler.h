@@ -52,6 +52,9 @@ class ScanHandler {
   bool StartArray();
   bool EndArray(size_t);
 
+  // After a reading that stopped: false when a directory read before the
+  // stop held a duplicate, which is then the message.
+  bool Settle();
   // True when the whole scan was read.
   bool Complete() const { return stage_ == Stage::Done; }
   const std::string& Message() const { return message_; }
@@ -64,6 +67,7 @@ class ScanHandler {
   bool Unsigned(uint64_t u);
   bool Value(const ScanValue& v);
   bool Fail(std::string message, uint64_t at);
+  bool Duplicate();
   bool Fail(std::string message) { return Fail(std::move(message), in_.Tell()); }
   bool Outline(const ScanValue& v);
   bool Container(bool array);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace scanfile {
 
@@ -11,23 +12,29 @@ namespace {
 constexpr size_t kBlock = 1 << 16;
 }
 
-ScanInput::ScanInput(int fd) : fd_(fd), block_(kBlock) { Refill(); }
+ScanInput::ScanInput(int fd) : fd_(fd), block_(kBlock + 1) { Refill(); }
 
-ScanInput::ScanInput(std::string_view bytes) : bytes_(bytes), ended_(true) {}
+// The bytes are copied, for the NUL after them.
+ScanInput::ScanInput(std::string_view bytes) : block_(bytes.size() + 1), ended_(true) {
+  if (!bytes.empty()) std::memcpy(block_.data(), bytes.data(), bytes.size());
+  begin_ = at_ = block_.data();
+  end_ = begin_ + bytes.size();
+}
 
 void ScanInput::Refill() {
   if (fd_ < 0 || ended_) return;
-  before_ += bytes_.size();
-  bytes_ = {};
-  at_ = 0;
+  before_ += static_cast<uint64_t>(end_ - begin_);
+  begin_ = at_ = end_ = block_.data();
   for (;;) {
-    const ssize_t n = read(fd_, block_.data(), block_.size());
+    const ssize_t n = read(fd_, block_.data(), kBlock);
     if (n > 0) {
-      bytes_ = std::string_view(block_.data(), static_cast<size_t>(n));
+      end_ = begin_ + n;
+      block_[static_cast<size_t>(n)] = '\0';
       return;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
+    block_[0] = '\0';
     ended_ = true;
     return;
   }

@@ -17,16 +17,18 @@ class ScanInput {
   explicit ScanInput(int fd);
   explicit ScanInput(std::string_view bytes);
 
-  Ch Peek() const { return at_ < bytes_.size() ? bytes_[at_] : '\0'; }
+  // The bytes taken are followed by a NUL that is never taken (the reader
+  // sees a NUL as the end and stops there), so that neither call needs to
+  // ask whether any are left.
+  Ch Peek() const { return *at_; }
   Ch Take() {
-    if (at_ >= bytes_.size()) return '\0';
-    const Ch c = bytes_[at_++];
-    if (at_ == bytes_.size()) Refill();
+    const Ch c = *at_++;
+    if (at_ == end_) Refill();
     return c;
   }
-  size_t Tell() const { return static_cast<size_t>(before_ + at_); }
+  size_t Tell() const { return static_cast<size_t>(before_ + static_cast<uint64_t>(at_ - begin_)); }
   // True once every byte has been taken.
-  bool Ended() const { return at_ >= bytes_.size() && ended_; }
+  bool Ended() const { return at_ == end_ && ended_; }
   // The read error that ended the input (0 when none).
   int ReadError() const { return error_; }
 
@@ -40,9 +42,10 @@ class ScanInput {
   void Refill();
 
   int fd_ = -1;
-  std::string_view bytes_;
-  std::vector<char> block_;
-  size_t at_ = 0;
+  std::vector<char> block_;  // the bytes being taken, and the NUL after them
+  const char* begin_ = nullptr;
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
   uint64_t before_ = 0;  // bytes of the blocks already taken
   bool ended_ = false;
   int error_ = 0;

@@ -25,7 +25,7 @@ ReadResult Read(ScanInput& in, ScanTree& tree) {
     r.ok = true;
     return r;
   }
-  if (parsed.Code() == rapidjson::kParseErrorTermination) {
+  if (!handler.Settle() || parsed.Code() == rapidjson::kParseErrorTermination) {
     r.offset = handler.ErrorAt();
     r.message = handler.Message();
   } else if (in.ReadError() != 0) {

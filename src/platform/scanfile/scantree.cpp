@@ -48,7 +48,8 @@ ScanTree::Entry TreeBuilder::Make(const EntryInfo& info) {
 }
 
 void TreeBuilder::Push(const EntryInfo& info, uint64_t at) {
-  pending_.push_back({Make(info), at});
+  const TreeEntry entry = Make(info);
+  pending_.push_back({entry, at, tree_.names_.Get(entry.nameAt, entry.nameLength).data()});
 }
 
 void TreeBuilder::OpenDirectory(const EntryInfo& info, uint64_t at) {
@@ -64,63 +65,36 @@ void TreeBuilder::AddFile(const EntryInfo& info, uint64_t at) {
   Push(file, at);
 }
 
-namespace {
-
-// The first eight bytes of a name as a number that orders as the bytes do
-// (a name holds no NUL, so a shorter one is padded with the least byte).
-uint64_t PrefixKey(std::string_view name) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i)
-    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-  return key;
+bool TreeBuilder::Failed() {
+  duplicate = sorter_.duplicate;
+  duplicateAt = sorter_.duplicateAt;
+  return false;
 }
 
-}  // namespace
-
-// Puts the entries of pending_ from first in order_ by name; false, with
-// the duplicate told, when two have one name.  Writers that list sorted
-// cost no sorting; the others are sorted on the names' first bytes, the
-// rest compared only where those are alike.
-bool TreeBuilder::SortChildren(size_t first) {
-  order_.clear();
-  bool sorted = true;
-  for (size_t i = first; i < pending_.size(); ++i) {
-    order_.push_back({PrefixKey(NameOf(pending_[i])), static_cast<uint32_t>(i)});
-    sorted = sorted && (i == first || NameOf(pending_[i - 1]) < NameOf(pending_[i]));
-  }
-  if (sorted) return true;
-  std::sort(order_.begin(), order_.end(), [this](const Keyed& a, const Keyed& b) {
-    if (a.key != b.key) return a.key < b.key;
-    return NameOf(pending_[a.at]) < NameOf(pending_[b.at]);
-  });
-  for (size_t i = 1; i < order_.size(); ++i) {
-    const Pending &a = pending_[order_[i - 1].at], &b = pending_[order_[i].at];
-    if (order_[i - 1].key != order_[i].key || NameOf(a) != NameOf(b)) continue;
-    duplicate = std::string(NameOf(a));
-    duplicateAt = std::max(a.at, b.at);
-    return false;
-  }
-  return true;
-}
-
+// The directory's children go to the entry table as one run, sorted by
+// name, in room kept for them now; the root's entry follows them all.
 bool TreeBuilder::CloseDirectory() {
   const Open dir = open_.back();
   open_.pop_back();
-  if (!SortChildren(dir.firstPending)) return false;
-  ScanTree::Entry& self = pending_[dir.entry].entry;
+  TreeEntry& self = pending_[dir.entry].entry;
   self.firstChild = static_cast<ScanTree::Index>(tree_.entries_.Size());
-  self.children = static_cast<ScanTree::Index>(order_.size());
-  for (const Keyed& k : order_) tree_.entries_.Append(pending_[k.at].entry);
+  self.children = static_cast<ScanTree::Index>(pending_.size() - dir.firstPending);
+  tree_.entries_.Grow(self.children);
+  closing_.assign(pending_.begin() + static_cast<ptrdiff_t>(dir.firstPending), pending_.end());
   pending_.resize(dir.firstPending);
-  if (open_.empty()) {
-    tree_.root_ = static_cast<ScanTree::Index>(tree_.entries_.Size());
-    tree_.entries_.Append(self);
-    pending_.clear();
-  }
+  if (!sorter_.Sort(closing_, self.firstChild, tree_.entries_)) return Failed();
+  if (!open_.empty()) return true;
+  if (!sorter_.Finish(tree_.entries_)) return Failed();
+  tree_.root_ = static_cast<ScanTree::Index>(tree_.entries_.Size());
+  tree_.entries_.Append(pending_.front().entry);
+  pending_.clear();
   return true;
 }
 
+bool TreeBuilder::Settle() { return sorter_.Finish(tree_.entries_) || Failed(); }
+
 ScanTree TreeBuilder::Take() {
+  sorter_.Finish(tree_.entries_);
   ScanTree out = std::move(tree_);
   tree_ = ScanTree();
   pending_.clear();

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/scanfile/scanstore.h"
 #include <vector>
+
+#include "platform/scanfile/childsort.h"
+#include "platform/scanfile/scanstore.h"
 
 namespace scanfile {
 
@@ -25,9 +27,6 @@ constexpr uint16_t HasIno = 0x10;
 constexpr uint16_t HasDev = 0x20;
 constexpr uint16_t HasNlink = 0x40;
 }  // namespace flag
-
-// Why an entry was left out of the scan ("excluded" in the file).
-enum class Excluded : uint8_t { None, Pattern, OtherFs, KernelFs, FromLink, Other };
 
 // What a scan knows of one entry, as it is handed in (by the reader or the
 // host walk) and given back.
@@ -52,16 +51,7 @@ class ScanTree {
   using Index = uint32_t;
   static constexpr Index kNone = UINT32_MAX;
 
-  struct Entry {
-    uint64_t asize = 0, dsize = 0, ino = 0;
-    uint64_t nameAt = 0;             // its place in the name arena
-    Index firstChild = 0, children = 0;  // a directory's children, sorted by name
-    uint32_t nlink = 0;
-    uint32_t dev = 0;                // index into the device table
-    uint32_t nameLength = 0;
-    uint16_t flags = 0;
-    Excluded excluded = Excluded::None;
-  };
+  using Entry = TreeEntry;
 
   // The root directory (kNone for an empty tree).
   Index Root() const { return root_; }
@@ -98,9 +88,14 @@ class TreeBuilder {
   // messages; given back with a duplicate.
   void OpenDirectory(const EntryInfo& info, uint64_t at);
   void AddFile(const EntryInfo& info, uint64_t at);
-  // False when two entries of the directory have one name: duplicate and
+  // False when two entries of a directory have one name: duplicate and
   // duplicateAt then tell the name and where its later entry came from.
+  // A large directory is sorted while the reading goes on, so its
+  // duplicate may be told when a later one closes.
   bool CloseDirectory();
+  // Waits for the directories still being sorted; false when one of them
+  // held a duplicate (told as above).  For a reading that stopped early.
+  bool Settle();
   size_t Depth() const { return open_.size(); }
   // The tree, once the root has closed.
   ScanTree Take();
@@ -109,10 +104,6 @@ class TreeBuilder {
   uint64_t duplicateAt = 0;
 
  private:
-  struct Pending {
-    ScanTree::Entry entry;
-    uint64_t at;
-  };
   struct Open {
     size_t entry;        // its own place in the pending list of the one above
     size_t firstPending; // where its children begin in pending_
@@ -120,20 +111,14 @@ class TreeBuilder {
   ScanTree::Entry Make(const EntryInfo& info);
   uint32_t DeviceIndex(uint64_t dev);
   void Push(const EntryInfo& info, uint64_t at);
-  std::string_view NameOf(const Pending& p) const {
-    return tree_.names_.Get(p.entry.nameAt, p.entry.nameLength);
-  }
-  bool SortChildren(size_t first);
+  bool Failed();
 
   ScanTree tree_;
-  std::vector<Pending> pending_;
-  struct Keyed {
-    uint64_t key;  // the name's first bytes (see SortChildren)
-    uint32_t at;   // in pending_
-  };
-  std::vector<Keyed> order_;  // of the closing directory's entries, by name
+  std::vector<Child> pending_;  // the open directories and their entries so far
+  std::vector<Child> closing_;  // the children of the directory closing
   std::vector<Open> open_;
   std::unordered_map<uint64_t, uint32_t> deviceIndex_;
+  ChildSorter sorter_;
 };
 
 }  // namespace scanfile

@@ -172,3 +172,48 @@ TEST(ScanReader, DuplicateOffsetIsTheLaterEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory of count files named "file N" (N from 0), listed from the
+// highest number down; dup adds a second "file 7" at the end.
+std::string BigDirectory(const std::string& name, int count, bool dup) {
+  std::string out = R"([{"name":")" + name + "\"}";
+  for (int i = count - 1; i >= 0; --i) out += R"(,{"name":"file )" + std::to_string(i) + "\"}";
+  if (dup) out += R"(,{"name":"file 7"})";
+  return out + "]";
+}
+
+// Large directories are sorted while the reading goes on; the tree and
+// the first duplicate come out as they would one at a time, whatever
+// follows in the file.
+TEST(ScanReader, LargeDirectoriesSortedAsTheReadingGoesOn) {
+  const std::string good = Scan("[{\"name\":\"/\"}," + BigDirectory("a", 3000, false) + "," +
+                                BigDirectory("b", 2000, false) + "]");
+  ScanTree tree;
+  ASSERT_TRUE(ReadScan(good, tree).ok);
+  const auto a = tree.Find(tree.Root(), "a");
+  ASSERT_NE(a, ScanTree::kNone);
+  EXPECT_EQ(tree.At(a).children, 3000u);
+  for (uint32_t i = 1; i < 3000; ++i)
+    ASSERT_LT(tree.Name(tree.At(a).firstChild + i - 1), tree.Name(tree.At(a).firstChild + i));
+  EXPECT_NE(tree.Find(tree.Find(tree.Root(), "b"), "file 1999"), ScanTree::kNone);
+
+  const std::string dup = BigDirectory("a", 3000, true);
+  const std::string laterFaults[] = {
+      "," + BigDirectory("b", 2000, false) + "]",  // none: the root closes
+      "," + BigDirectory("b", 2000, true) + "]",   // a second duplicate
+      ",{\"name\":\"\"}]",                          // a bad name
+      ",[{\"name\":\"c\"},",                        // the file ends
+  };
+  for (const std::string& later : laterFaults) {
+    const std::string file = Scan("[{\"name\":\"/\"}," + dup + later);
+    const auto r = ReadScan(file, tree);
+    EXPECT_FALSE(r.ok) << later;
+    EXPECT_EQ(r.message, "two entries named \"file 7\" in one directory") << later;
+    EXPECT_EQ(r.offset, file.find("{\"name\":\"file 7\"}]") + 16) << later;  // after its name
+    EXPECT_EQ(tree.Root(), ScanTree::kNone);
+  }
+}
+
+}  // namespace
