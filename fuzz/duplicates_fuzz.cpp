@@ -92,13 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, entry] : after)
     if (dirsOf[name].size() >= 2) shared.insert(entry.substr(0, 12));
   for (int i = 1; i <= rows.count; ++i) {
-    Check(rows.rows[i].size() <= reports::kDupRowWidth);
-    Check(shared.count(rows.rows[i].substr(0, 12)) == 1);
+    const std::string row = reports::DupRowText(rows, i);
+    Check(row.size() <= reports::kDupRowWidth);
+    Check(shared.count(row.substr(0, 12)) == 1);
   }
 
   const std::string text = reports::DupFileText(rows);
   std::string expected = "CVSU detected the following duplicate files:\r\n\r\n";
-  for (int i = 1; i <= rows.count; ++i) expected += rows.rows[i] + "\r\n";
+  for (int i = 1; i <= rows.count; ++i) expected += reports::DupRowText(rows, i) + "\r\n";
   Check(text == expected);
   return 0;
 }

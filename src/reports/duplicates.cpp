@@ -27,34 +27,21 @@ constexpr char kDupFile[] = "CVSU.DUP";
 constexpr char kNoDuplicates[] = "NO DUPLICATES!";
 constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
 
-// Where the rows come from: the names, their directories, and the table
-// that gives the directories' long paths when long names are shown.
-struct RowSource {
-  const survey::DupNameList& names;
-  const survey::DupDirList& dirs;
-  const survey::DirTable* table;
-};
-
 // The row of an entry with its long name and its directory's long path.
-std::string LongRow(const RowSource& from, const survey::DupName& entry) {
-  const std::string_view host = survey::DupLongName(from.names, entry);
+std::string LongRow(const DupRows& from, const survey::DupName& entry) {
+  const std::string_view host = survey::DupLongName(*from.names, entry);
   const std::string name = host.empty() ? std::string(survey::DupShownName(entry))
                                         : su::FittedName(su::ShownHostName(host), kNameWidth);
-  const std::string path = survey::LongPath(*from.table, from.dirs.Rows[entry.Dir]);
+  const std::string path = survey::LongPath(*from.table, from.dirs->Rows[entry.Dir]);
   return su::LeftFilled(name, kNameWidth) + " " +
          su::FittedFromLeft(path, kDupRowWidth - kNameWidth - 1);
 }
 
-// Adds the row of an entry when its directory is one of the list's.
-void AddRow(const RowSource& from, const survey::DupName& entry, DupRows& out) {
-  const survey::DupDirList& dirs = from.dirs;
-  if (entry.Dir < 1 || entry.Dir > dirs.Count) return;
-  if (from.table != nullptr && from.names.LongNames) {
-    survey::Slot(out.rows, ++out.count) = LongRow(from, entry);
-    return;
-  }
-  const std::string row = std::string(survey::DupShownName(entry)) + " " + dirs.Paths[entry.Dir];
-  survey::Slot(out.rows, ++out.count) = row.substr(0, kDupRowWidth);
+// Adds the row of entry i when its directory is one of the list's.
+void AddRow(int32_t i, DupRows& out) {
+  const survey::DupName& entry = out.names->entries[i];
+  if (entry.Dir < 1 || entry.Dir > out.dirs->Count) return;
+  survey::Slot(out.entries, ++out.count) = i;
 }
 
 // Orders two directory numbers as their decimal texts order ("10" before
@@ -101,9 +88,17 @@ void SortDupNames(survey::DupNameList& names) {
   Rearrange(names, order);
 }
 
+std::string DupRowText(const DupRows& rows, int32_t n) {
+  const survey::DupName& entry = rows.names->entries[rows.entries[n]];
+  if (rows.table != nullptr && rows.names->LongNames) return LongRow(rows, entry);
+  const std::string row =
+      std::string(survey::DupShownName(entry)) + " " + rows.dirs->Paths[entry.Dir];
+  return row.substr(0, kDupRowWidth);
+}
+
 bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
                  int32_t bound, const survey::DirTable* table) {
-  const RowSource from{names, dirs, table};
+  out.names = &names, out.dirs = &dirs, out.table = table;
   out.count = 0;
   bool matched = false, cut = false;
   int32_t runEnd = 0;  // the last entry of the run of one name met last
@@ -120,8 +115,8 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
       runCounts = names.entries[i - 1].Dir != names.entries[runEnd].Dir;
     }
     if (same && runCounts) {
-      if (!matched) AddRow(from, names.entries[i - 1], out);
-      AddRow(from, names.entries[i], out);
+      if (!matched) AddRow(i - 1, out);
+      AddRow(i, out);
       matched = true;
     } else {
       matched = false;
@@ -136,7 +131,7 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
 
 std::string DupFileText(const DupRows& rows) {
   std::string text = "CVSU detected the following duplicate files:\r\n\r\n";
-  for (int32_t i = 1; i <= rows.count; ++i) text += su::FileSafeText(rows.rows[i]) + "\r\n";
+  for (int32_t i = 1; i <= rows.count; ++i) text += su::FileSafeText(DupRowText(rows, i)) + "\r\n";
   return text;
 }
 
@@ -160,18 +155,10 @@ void ShowF5Message(survey::Program& p, int bottom) {
   pc::TextBackground(p.m, c.NormalBg);
 }
 
-// The rows of the list as the menu holds them (items 1..shown).
-DupRows RowsOf(const pc::KitMenu& menu, int32_t shown) {
-  DupRows rows;
-  rows.count = shown;
-  rows.rows.assign(1, std::string());
-  rows.rows.insert(rows.rows.end(), menu.items.begin(), menu.items.begin() + shown);
-  return rows;
-}
-
 // The window and its menu over the rows, until Enter, Esc or F5.  The menu
-// takes the rows over, so that a long list is never held twice.
-void RunWindow(survey::Program& p, DupRows& found, int32_t shown, int bottom) {
+// makes the text of a row only when it shows it; with no rows it shows one
+// saying so.
+void RunWindow(survey::Program& p, const DupRows& found, int bottom) {
   pc::KitWindow window;
   pc::KitCreateWindow(window, kWindowLeft, kWindowTop, kWindowRight, bottom, pc::frame::Single, 15,
                       0, 14, 1, 12, 12);
@@ -179,15 +166,15 @@ void RunWindow(survey::Program& p, DupRows& found, int32_t shown, int bottom) {
   pc::KitKeyBindings keys;
   pc::KitBindKey(keys, pc::key::F(5), pc::KitKeyAction::SelectAndEnd, false);
   pc::KitMenu menu;
-  auto writeOnF5 = [&p, &menu, shown](pc::KitKeyWait& wait) {
+  auto writeOnF5 = [&p, &found](pc::KitKeyWait& wait) {
     if ((wait.flags & pc::kKeyWaiting) && wait.scan == survey::listkey::F5)
-      WriteDuplicatesFile(p, RowsOf(menu, shown));
+      WriteDuplicatesFile(p, found);
   };
   pc::KitCreateMenu(menu, window, 0, 7, writeOnF5, kDupRowWidth, 0, kDupRowWidth, 1, 1, {}, &keys);
-  // The rows are no longer than an item (30 characters) already.
-  found.rows.erase(found.rows.begin());
-  found.rows.resize(static_cast<size_t>(std::max(shown, 1)));
-  menu.items = std::move(found.rows);
+  menu.itemCount = std::max(found.count, 1);
+  menu.itemText = [&found](int n) {
+    return found.count == 0 ? std::string(kNoDuplicates) : DupRowText(found, n);
+  };
   pc::KitRunMenu(p.m, menu, true);
   pc::KitUnbindKey(keys, pc::key::F(5));
 }
@@ -220,10 +207,9 @@ void FindDuplicates(survey::Program& p) {
                      "the duplicates window holds the first " +
                          su::IntToGroupedText(kMaxDupRows) + " rows" + survey::kAllShowsThem);
   const int32_t shown = found.count;
-  if (shown == 0) found.rows[1] = kNoDuplicates;
   const int bottom = shown >= kMaxWindowLines - 1 ? 20 : shown + 5;
   if (shown > 0) ShowF5Message(p, bottom);
-  RunWindow(p, found, shown, bottom);
+  RunWindow(p, found, bottom);
 }
 
 }  // namespace reports

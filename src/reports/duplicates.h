@@ -14,12 +14,25 @@ constexpr int kDupRowCapacity = 300;
 constexpr int kDupRowWidth = 30;
 constexpr int kMaxDupRows = 149;  // rows kept after every step
 
-// The rows found: rows[1..count] (row 0 unused), each the 12-character name,
-// a blank and the directory's path, cut to 30 characters.
+// The rows found: entries[1..count] (0 unused), each the place in the name
+// list of the entry the row shows.  A row's text (DupRowText) is made only
+// when it is shown or written, so that a long list holds four bytes a row.
 struct DupRows {
   int32_t count = 0;
-  std::vector<std::string> rows = std::vector<std::string>(kDupRowCapacity + 1);
+  std::vector<int32_t> entries = std::vector<int32_t>(kDupRowCapacity + 1);
+  // Where the texts come from: the names, their directories, and the table
+  // that gives the directories' long paths when long names are shown (or
+  // none).
+  const survey::DupNameList* names = nullptr;
+  const survey::DupDirList* dirs = nullptr;
+  const survey::DirTable* table = nullptr;
 };
+
+// Row n's text: the 12-character name, a blank and the directory's path,
+// cut to 30 characters.  With a directory table and a list that keeps long
+// names, the long name fitted to 12 and the directory's long path cut from
+// the left to the 17 characters left of the row.
+std::string DupRowText(const DupRows& rows, int32_t n);
 
 // Sorts the name list by the names it compares (the folded host names),
 // then by the directory number as text.
@@ -30,10 +43,8 @@ void SortDupNames(survey::DupNameList& names);
 // directories or more; each row shows the entry's own DOS name.  A long list
 // keeps at most bound rows (149, or every row once the limits are lifted):
 // once it is that long, each further step drops its last row.  True when a
-// row was dropped so.
-// With a directory table and a list that keeps long names, a row shows the
-// long name fitted to 12 and the directory's long path cut from the left to
-// the 17 characters left of the row.
+// row was dropped so.  The rows refer to names, dirs and table, which must
+// outlive them.
 bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
                  int32_t bound = kMaxDupRows, const survey::DirTable* table = nullptr);
 

@@ -14,7 +14,12 @@ constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Right = 0x4D
                   Down = 0x50, PgDn = 0x51;
 }  // namespace scan
 
-int Count(const KitMenu& menu) { return static_cast<int>(menu.items.size()); }
+int Count(const KitMenu& menu) {
+  return menu.itemText ? menu.itemCount : static_cast<int>(menu.items.size());
+}
+std::string ItemText(const KitMenu& menu, int item) {
+  return menu.itemText ? menu.itemText(item) : menu.items[item - 1];
+}
 int Rows(const KitMenu& menu) { return (Count(menu) + menu.columns - 1) / menu.columns; }
 int Lines(const KitMenu& menu) { return menu.window->Height(); }
 
@@ -41,10 +46,10 @@ void Draw(Machine& m, KitMenu& menu) {
     for (int c = 0; c < menu.columns; ++c) {
       const int item = (menu.firstRow + line) * menu.columns + c + 1;
       const int x = w.left + margin + c * (menu.itemWidth + menu.gap);
-      const std::string* text = item <= Count(menu) ? &menu.items[item - 1] : nullptr;
+      const std::string text = item <= Count(menu) ? ItemText(menu, item) : std::string();
       const uint8_t attribute = item == menu.current ? menu.highlightAttr : w.textAttr;
       for (int i = 0; i < menu.itemWidth && x + i <= w.right; ++i) {
-        const char ch = text && i < static_cast<int>(text->size()) ? (*text)[i] : ' ';
+        const char ch = i < static_cast<int>(text.size()) ? text[i] : ' ';
         WriteCharAttr(m, x + i, w.top + line, static_cast<uint8_t>(ch), attribute);
       }
       if (item == menu.current) SetCursorPos(m, std::min(x, w.right), w.top + line);
@@ -82,7 +87,7 @@ KitMenuResult Chosen(const KitMenu& menu, bool choose, uint16_t word) {
   r.lastKey = word;
   if (choose && menu.current >= 1 && menu.current <= Count(menu)) {
     r.chosen = menu.current;
-    r.text = menu.items[menu.current - 1];
+    r.text = ItemText(menu, menu.current);
   }
   return r;
 }

@@ -52,6 +52,10 @@ bool KitUnbindKey(KitKeyBindings& b, uint16_t key);
 struct KitMenu {
   KitWindow* window = nullptr;
   std::vector<std::string> items;  // each cut to the item length
+  // Items made only when they are shown, in place of items: itemCount of
+  // them, item n (from 1) given by itemText(n), no longer than an item.
+  std::function<std::string(int)> itemText;
+  int itemCount = 0;
   int itemWidth = 1;               // cells an item takes on screen
   int columns = 1;
   int gap = 1;                     // blank cells between columns

@@ -47,11 +47,18 @@ survey::DupNameList Names(const std::vector<survey::DupName>& entries) {
   return names;
 }
 
+// The rows' texts, as the window shows them.
+std::vector<std::string> RowTexts(const reports::DupRows& rows) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= rows.count; ++i) out.push_back(reports::DupRowText(rows, i));
+  return out;
+}
+
 std::vector<std::string> Found(survey::DupNameList names, const survey::DupDirList& dirs) {
   reports::SortDupNames(names);
   reports::DupRows rows;
   reports::FindDupRows(names, dirs, rows);
-  return std::vector<std::string>(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
+  return RowTexts(rows);
 }
 
 TEST(DupSort, WholeTextsByCode) {
@@ -107,7 +114,7 @@ std::vector<std::string> FoundNamed(const std::vector<Named>& files,
   reports::SortDupNames(names);
   reports::DupRows rows;
   reports::FindDupRows(names, dirs, rows);
-  return std::vector<std::string>(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
+  return RowTexts(rows);
 }
 
 // With long names kept, each entry is compared by the same name as without
@@ -209,7 +216,8 @@ TEST(DupRows, WithoutABoundEveryRowIsKept) {
   reports::DupRows rows;
   reports::FindDupRows(names, dirs, rows, survey::kNoBound);
   ASSERT_EQ(rows.count, 1200);
-  std::set<std::string> distinct(rows.rows.begin() + 1, rows.rows.begin() + 1 + rows.count);
+  const std::vector<std::string> texts = RowTexts(rows);
+  std::set<std::string> distinct(texts.begin(), texts.end());
   EXPECT_EQ(distinct.size(), 1200u);
   EXPECT_TRUE(distinct.count("SAME.TXT     C:\\D1200"));
 }
@@ -217,9 +225,10 @@ TEST(DupRows, WithoutABoundEveryRowIsKept) {
 TEST(DupFile, HeadingThenTheRowsAsShown) {
   reports::DupRows rows;
   EXPECT_EQ(reports::DupFileText(rows), "CVSU detected the following duplicate files:\r\n\r\n");
-  rows.count = 2;
-  rows.rows[1] = "README       C:\\A";
-  rows.rows[2] = "README       C:\\E\\F";
+  const survey::DupDirList dirs = Dirs({"C:\\A", "C:\\E\\F"});
+  survey::DupNameList names = Names({Entry("README", 2), Entry("README", 1)});
+  reports::SortDupNames(names);
+  reports::FindDupRows(names, dirs, rows);
   EXPECT_EQ(reports::DupFileText(rows),
             "CVSU detected the following duplicate files:\r\n\r\n"
             "README       C:\\A\r\nREADME       C:\\E\\F\r\n");
