@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +138,35 @@ struct DupName {
 };
 static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
 
+// Texts end to end in chunks of 64 KiB, each told by its offset: a text
+// never straddles two chunks, so the store grows without copying what it
+// holds (or keeping the spare room of a doubled string).
+class TextChunks {
+ public:
+  static constexpr size_t kChunk = size_t{1} << 16;
+  // Appends the texts one after the other (together at most kChunk bytes);
+  // their offset.
+  uint64_t Add(std::string_view a, std::string_view b = {}) {
+    if (chunks_.empty() || used_ + a.size() + b.size() > kChunk) {
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+      used_ = 0;
+    }
+    const uint64_t at = (chunks_.size() - 1) * kChunk + used_;
+    char* to = chunks_.back().get() + used_;
+    std::memcpy(to, a.data(), a.size());
+    std::memcpy(to + a.size(), b.data(), b.size());
+    used_ += a.size() + b.size();
+    return at;
+  }
+  std::string_view At(uint64_t offset, size_t length) const {
+    return std::string_view(chunks_[offset / kChunk].get() + offset % kChunk, length);
+  }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t used_ = 0;
+};
+
 // Entries are numbered from 1; index 0 is unused.  With LongNames, each
 // entry's host name as spelled follows its folded name in hostNames, for
 // showing; a host name that folds to the DOS name keeps its spelling alone
@@ -143,7 +174,7 @@ static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
 struct DupNameList {
   int32_t Count = 0;
   std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
-  std::string hostNames;
+  TextChunks hostNames;
   bool LongNames = false;
 };
 

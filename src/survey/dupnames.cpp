@@ -35,11 +35,13 @@ void AddDupName(DupNameList& names, std::string_view dosName, std::string_view h
   // and one spelled as its DOS name nothing at all.
   const bool keep = names.LongNames ? hostName != dosName : !sameAsDos;
   if (keep && !hostName.empty() && hostName.size() <= 0xFF) {
-    entry.HostKey = static_cast<uint64_t>(names.hostNames.size()) << 8 | hostName.size();
+    char folded[0xFF];
+    const size_t length = sameAsDos ? 0 : hostName.size();
+    for (size_t i = 0; i < length; ++i) folded[i] = Folded(hostName[i]);
+    const uint64_t at = names.hostNames.Add(std::string_view(folded, length),
+                                            names.LongNames ? hostName : std::string_view());
+    entry.HostKey = at << 8 | hostName.size();
     if (sameAsDos) entry.HostKey |= kSpelledOnly;
-    else
-      for (const char c : hostName) names.hostNames += Folded(c);
-    if (names.LongNames) names.hostNames += hostName;
   }
 }
 
@@ -47,12 +49,12 @@ std::string_view DupLongName(const DupNameList& names, const DupName& entry) {
   if (!names.LongNames || entry.HostKey == 0) return {};
   const size_t length = entry.HostKey & 0xFF;
   const size_t folded = entry.HostKey & kSpelledOnly ? 0 : length;
-  return std::string_view(names.hostNames).substr(KeyOffset(entry.HostKey) + folded, length);
+  return names.hostNames.At(KeyOffset(entry.HostKey) + folded, length);
 }
 
 std::string_view DupCompareName(const DupNameList& names, const DupName& entry) {
   if (entry.HostKey != 0 && !(entry.HostKey & kSpelledOnly))
-    return std::string_view(names.hostNames).substr(KeyOffset(entry.HostKey), entry.HostKey & 0xFF);
+    return names.hostNames.At(KeyOffset(entry.HostKey), entry.HostKey & 0xFF);
   std::string_view name = DupShownName(entry);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name;
