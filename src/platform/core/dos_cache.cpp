@@ -20,9 +20,7 @@ constexpr size_t kRecentBytes = 4u << 20;
 }  // namespace
 
 NameMap& ListingCache::MapOf(const DirAt& at) {
-  auto& slot = maps_[{at.dev, at.ino}];
-  if (!slot) slot = std::make_unique<NameMap>();
-  return *slot;
+  return maps_[{at.dev, at.ino}];
 }
 
 std::shared_ptr<Listing> ListingCache::Cached(const DirAt& at) {
@@ -40,7 +38,7 @@ std::shared_ptr<Listing> ListingCache::Cached(const DirAt& at) {
 void ListingCache::CompressOldMaps() {
   std::vector<NameMap*> candidates;
   for (auto& [key, map] : maps_) {
-    if (map->CanCompress() && map->lastUse != tick_) candidates.push_back(map.get());
+    if (map.CanCompress() && map.lastUse != tick_) candidates.push_back(&map);
   }
   std::sort(candidates.begin(), candidates.end(),
             [](const NameMap* a, const NameMap* b) { return a->lastUse < b->lastUse; });

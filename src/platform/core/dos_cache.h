@@ -47,7 +47,8 @@ class ListingCache {
       return static_cast<size_t>(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
     }
   };
-  std::unordered_map<std::pair<uint64_t, uint64_t>, std::unique_ptr<NameMap>, KeyHash> maps_;
+  // held in the table's own nodes, which never move
+  std::unordered_map<std::pair<uint64_t, uint64_t>, NameMap, KeyHash> maps_;
   std::vector<std::shared_ptr<Listing>> recent_;  // newest first
   uint64_t tick_ = 0;
   size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them

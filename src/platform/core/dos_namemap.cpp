@@ -165,9 +165,9 @@ int64_t NameMap::FindAlias(uint64_t hash) const {
 bool NameMap::Known(std::string_view host, uint64_t hash, Fcb& out) const {
   if (HeldNatural(host, false, out)) return true;
   if (host.find('.') == std::string_view::npos && HeldNatural(host, true, out)) return true;
-  if (shared_.count(hash) != 0) {
-    const auto it = byHost_.find(std::string(host));
-    if (it == byHost_.end()) return false;
+  if (IsShared(hash)) {
+    const auto it = shared_->byHost.find(std::string(host));
+    if (it == shared_->byHost.end()) return false;
     out = it->second;
     return true;
   }
@@ -198,8 +198,8 @@ bool NameMap::TakeAlias(const Fcb& name, const dosname::AliasParts& parts, bool 
   if (n <= top) return false;
   top = n;
   if (!keepHolders_) return true;
-  if (shared_.count(hash) != 0) {
-    byHost_[std::string(host)] = name;
+  if (IsShared(hash)) {
+    shared_->byHost[std::string(host)] = name;
   } else {
     pending_.emplace_back(hash, n | (exe ? kExeFlag : 0));
   }
@@ -207,7 +207,9 @@ bool NameMap::TakeAlias(const Fcb& name, const dosname::AliasParts& parts, bool 
 }
 
 void NameMap::Collide(uint64_t hash, const std::vector<std::string_view>& hosts) {
-  if (!keepHolders_ || !shared_.insert(hash).second) return;
+  if (!keepHolders_) return;
+  if (!shared_) shared_ = std::make_unique<Shared>();
+  if (!shared_->hashes.insert(hash).second) return;
   replayable_ = false;
   const int64_t i = FindAlias(hash);
   if (i < 0) return;
@@ -224,13 +226,13 @@ void NameMap::Collide(uint64_t hash, const std::vector<std::string_view>& hosts)
   Fcb alias;
   if (candidates == 1 &&
       dosname::AliasName(dosname::MakeStem(holder, (v & kExeFlag) != 0), v & ~kExeFlag, alias))
-    byHost_[std::string(holder)] = alias;
+    shared_->byHost[std::string(holder)] = alias;
 }
 
 // Forgets the alias the host name holds; the alias itself stays given.
 void NameMap::DropAlias(std::string_view host, uint64_t hash) {
-  if (shared_.count(hash) != 0) {
-    byHost_.erase(std::string(host));
+  if (IsShared(hash)) {
+    shared_->byHost.erase(std::string(host));
     return;
   }
   const int64_t i = FindAlias(hash);
@@ -239,15 +241,14 @@ void NameMap::DropAlias(std::string_view host, uint64_t hash) {
 
 bool NameMap::Untouched() const {
   return !compact_ && naturals_.Size() == 0 && aliasTops_.Size() == 0 && hashes_.empty() &&
-         pending_.empty() && shared_.empty();
+         pending_.empty() && !shared_;
 }
 
 void NameMap::Compress() {
   std::vector<uint64_t>().swap(hashes_);
   std::vector<std::array<uint8_t, 3>>().swap(numbers_);
   std::vector<std::pair<uint64_t, uint32_t>>().swap(pending_);
-  std::unordered_set<uint64_t>().swap(shared_);
-  std::unordered_map<std::string, Fcb>().swap(byHost_);
+  shared_.reset();
   naturals_.Trim();
   aliasTops_.Trim();
   compact_ = true;
@@ -255,8 +256,9 @@ void NameMap::Compress() {
 
 size_t NameMap::HolderBytes() const {
   size_t bytes = hashes_.capacity() * 8 + numbers_.capacity() * 3 + pending_.capacity() * 16;
-  for (const auto& [host, name] : byHost_) bytes += host.capacity() + 64;
-  return bytes + shared_.size() * 32;
+  if (!shared_) return bytes;
+  for (const auto& [host, name] : shared_->byHost) bytes += host.capacity() + 64;
+  return bytes + shared_->hashes.size() * 32;
 }
 
 void NameMap::Claim(const Fcb& name, std::string_view host, uint64_t hash) {

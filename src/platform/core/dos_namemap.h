@@ -141,9 +141,14 @@ class NameMap {
   std::vector<uint64_t> hashes_;
   std::vector<std::array<uint8_t, 3>> numbers_;
   std::vector<std::pair<uint64_t, uint32_t>> pending_;
-  // hashes seen shared, and the names of their holders by full host name
-  std::unordered_set<uint64_t> shared_;
-  std::unordered_map<std::string, dosname::Fcb> byHost_;
+  // hashes seen shared, and the names of their holders by full host name;
+  // rare, so made only when a first hash is seen shared
+  struct Shared {
+    std::unordered_set<uint64_t> hashes;
+    std::unordered_map<std::string, dosname::Fcb> byHost;
+  };
+  std::unique_ptr<Shared> shared_;
+  bool IsShared(uint64_t hash) const { return shared_ && shared_->hashes.count(hash) != 0; }
 };
 
 // One reading of a host directory: its entries sorted bytewise by host name,
