@@ -44,15 +44,31 @@ void ShortKeyTable<K, V>::Grow() {
   for (uint32_t i = 0; i < entries_.size(); ++i) slots_[SlotOf(entries_[i].key)] = i + 1;
 }
 
+// A table of a few entries has no slots: they are searched one by one.
+template <size_t K, typename V>
+size_t ShortKeyTable<K, V>::Search(const Key& key) const {
+  size_t i = 0;
+  while (i < entries_.size() && !SameKey(entries_[i].key, key)) ++i;
+  return i;
+}
+
 template <size_t K, typename V>
 const V* ShortKeyTable<K, V>::Find(const Key& key) const {
-  if (slots_.empty()) return nullptr;
+  if (slots_.empty()) {
+    const size_t i = Search(key);
+    return i < entries_.size() ? &entries_[i].value : nullptr;
+  }
   const uint32_t at = slots_[SlotOf(key)];
   return at == 0 ? nullptr : &entries_[at - 1].value;
 }
 
 template <size_t K, typename V>
 V& ShortKeyTable<K, V>::Get(const Key& key, V init) {
+  if (slots_.empty() && entries_.size() < kFew) {
+    const size_t i = Search(key);
+    if (i == entries_.size()) entries_.push_back({key, init});
+    return entries_[i].value;
+  }
   if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
   const size_t s = SlotOf(key);
   if (slots_[s] == 0) {

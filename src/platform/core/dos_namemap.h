@@ -39,6 +39,7 @@ class HelperThread;
 struct DirAt;
 
 // An open-addressing table from short keys to small values; it only grows.
+// Its first few entries are searched one by one, with no slots.
 template <size_t K, typename V>
 class ShortKeyTable {
  public:
@@ -57,7 +58,9 @@ class ShortKeyTable {
     Key key;
     V value;
   };
+  static constexpr size_t kFew = 8;  // entries kept without slots
   size_t SlotOf(const Key& key) const;
+  size_t Search(const Key& key) const;  // the entry's index, or Size()
   void Grow();
 
   std::vector<Entry> entries_;
@@ -131,10 +134,10 @@ class NameMap {
   void DropAlias(std::string_view host, uint64_t hash);
 
   bool compact_ = false, replayable_ = false, keepHolders_ = true;
+  bool naturalTilde_ = false;  // whether an own 8.3 name has a "~", as every alias has
   NameDigest digest_;
   // own 8.3 names given: the name -> the case bits of its holder
   ShortKeyTable<11, uint16_t> naturals_;
-  bool naturalTilde_ = false;  // whether one of them has a "~", as every alias has
   // highest alias number given per (digit count, prefix, extension)
   ShortKeyTable<11, uint32_t> aliasTops_;
   // alias holders by hash, sorted; number | exe << 23 in 3 bytes (0 = none)
