@@ -40,7 +40,6 @@ struct DirEntry {
   std::string TreeText;       // tree prefix, connector and name; at most 40
   uint8_t Level = 1;          // 1 for the root
   int64_t Bytes = 0;          // bytes of the files directly in the directory
-  std::string BytesText;      // Bytes with "," separators
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files

@@ -31,9 +31,11 @@ std::string PercentText(double value) {
   return RightAligned(text, 5) + "%";
 }
 
-// The bytes text when it fits its 10 characters, else the value in units.
+// The bytes grouped by commas when they fit their 10 characters, else the
+// value in units.
 std::string BytesField(const DirEntry& e) {
-  if (e.BytesText.size() <= 10) return RightAligned(e.BytesText, 10);
+  const std::string grouped = su::LongToGroupedText(e.Bytes);
+  if (grouped.size() <= 10) return RightAligned(grouped, 10);
   return RightAligned(su::FitNumber(e.Bytes, 10, true), 10);
 }
 

@@ -188,7 +188,6 @@ int CountLines(const std::string& text) {
 // lines of its prefix.
 void FinishRow(DirEntry& row, const Totals& totals) {
   row.Bytes = totals.bytes;
-  row.BytesText = su::LongToGroupedText(totals.bytes);
   row.FileCount = totals.files;
   row.Level = static_cast<uint8_t>(1 + CountLines(row.TreeText.substr(0, row.PrefixLength)));
 }
