@@ -43,7 +43,6 @@ struct DirEntry {
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
   int32_t FileCount = 0;      // entries directly in it that count as files
-  std::string Path{};         // its path as shown, cut to 30; empty for the root
   // The row of the directory holding this one; 0 for the directory the
   // scan started from.
   int32_t Parent = 0;

@@ -127,17 +127,14 @@ struct Walk {
   std::string shown;
 };
 
-// Makes the next row for the directory (name, under the row parent, its
-// path shown, and its host name kept when long names are shown); returns
-// its number.
-int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_view hostName,
-               std::string_view shown) {
+// Makes the next row for the directory (name, under the row parent, and
+// its host name kept when long names are shown); returns its number.
+int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_view hostName) {
   DirTable& t = s.p.dirs;
   const int32_t n = t.Count + 1;
   DirEntry& row = Slot(t.rows, n);
   row.Parent = parent;
   row.Name = std::string(name);
-  row.Path.clear();
   t.Count = n;
   if (n == 1) {
     row.TreeText = kRootText;
@@ -146,7 +143,6 @@ int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_
   }
   if (s.p.LongNames) SetLongName(t, n, hostName);
   MakeTreeText(s, n, s.hidden, false);
-  row.Path = su::CutText(shown, kPathWidth);
   return n;
 }
 
@@ -231,7 +227,7 @@ bool Enter(ScanState& s, Walk& w, std::string_view name, std::string_view hostNa
   Level level;
   level.hidden = s.hidden;
   level.pathLength = length;
-  level.row = AddRow(s, first ? 0 : w.levels.back().row, name, hostName, w.shown);
+  level.row = AddRow(s, first ? 0 : w.levels.back().row, name, hostName);
   MarkProgress(s.p.m);
   ++s.depth;
   w.levels.push_back(std::move(level));

@@ -132,17 +132,15 @@ TEST(ScanTree, RowsAfterBothPasses) {
   }
 }
 
-// Before the passes a lone subdirectory has its connector; paths are kept
-// cut and in full, the root's stored path empty.
+// Before the passes a lone subdirectory has its connector; each row's full
+// path is told by its parent and name.
 TEST(ScanTree, RowsAndPathsBeforeThePasses) {
   FakeLister fs;
   Tree(fs, {"X"});
   Scanner s;
   s.Scan(fs, 0, false);
   EXPECT_EQ(Glyphs(s.Row(2).TreeText), "·├─X");
-  EXPECT_EQ(s.p.dirs.rows[1].Path, "");
   EXPECT_EQ(survey::FullPath(s.p.dirs, 1), "C:");
-  EXPECT_EQ(s.p.dirs.rows[2].Path, "C:\\X");
   EXPECT_EQ(survey::FullPath(s.p.dirs, 2), "C:\\X");
   EXPECT_EQ(fs.asked, (std::vector<std::string>{"C:\\*.*", "C:\\X\\*.*"}));
 }
@@ -270,7 +268,7 @@ TEST(ScanLimits, TableFull) {
   Scanner s;
   s.Scan(fs);
   ASSERT_EQ(s.p.dirs.Count, 200);
-  EXPECT_EQ(s.p.dirs.rows[200].Path, "C:\\D199");
+  EXPECT_EQ(survey::FullPath(s.p.dirs, 200), "C:\\D199");
   EXPECT_EQ(s.Row(200).Bytes, 199);
   EXPECT_EQ(s.Row(200).FileCount, 1);
   EXPECT_EQ(s.Row(1).Bytes, 1000);
@@ -603,7 +601,7 @@ TEST(ScanHost, TenThousandFiles) {
 }
 
 // A directory whose path cut to 30 characters names another directory keeps
-// its own full path: in the table, in the duplicate list and for listing.
+// its own full path: in the duplicate list and for listing.
 TEST(ScanHost, CutPathNamingAnotherDirectory) {
   HostScan h;
   const std::string base = "aaaaaaaa/bbbbbbbb/ccccccc/";
@@ -615,8 +613,6 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   ASSERT_NE(rowD, 0);
   ASSERT_NE(rowDx, 0);
   const survey::Program& p = h.s->p;
-  EXPECT_EQ(p.dirs.rows[rowDx].Path, d);
-  EXPECT_EQ(p.dirs.rows[rowD].Path, d);
   EXPECT_EQ(h.s->Row(rowDx).Bytes, 2);
   ASSERT_EQ(p.dupDirs.Count, 2);
   EXPECT_EQ(p.dupDirs.Paths[1], d);
