@@ -9,6 +9,9 @@
 # Targets: tree and wide at most 0.8 times du's wall and 1.2 times its CPU,
 # chain at most 1.2 times du's wall; peak under 16 MiB on the tree and under
 # 32 MiB on the wide directory.
+# Then the first tree with the limits lifted: F3 on its 1,000,000 names
+# (target under 0.5 s) and the peak after it beside ncdu's while it browses
+# the tree (target under half of ncdu's).
 # Then, where the disk has the inodes, 100,000 directories holding 1,000,000
 # files (CVSU_BENCH_DIRS and CVSU_BENCH_DIRS_FILES): the peak of cvsu --all
 # after F3 beside ncdu's while it browses the same tree (in tmux); target
@@ -90,6 +93,33 @@ for name in "${trees[@]}"; do
   echo "cvsu_scan $name CPU:  $(beside_peers cpu)"
   echo "cvsu_scan $name peak: $(peaks_beside_peers) ($verdict: $want)"
 done
+
+# The 1,000,000-file tree with the limits lifted: F3 on its 1,000,000 names
+# (the difference of the medians with and without it; target under 0.5 s)
+# and the peak after F3 beside ncdu's while it browses the same tree
+# (target under half of ncdu's).
+dir="$data/tree"
+paired_reset
+contender still env -C "$dir" CVSU_KEYS="Enter Esc" "$cvsu" --all
+contender f3 env -C "$dir" CVSU_KEYS="Enter F3 Esc Esc" "$cvsu" --all
+run_rounds "$runs" || { echo "cvsu_scan: cvsu --all failed on $dir"; exit 1; }
+f3=$(awk -v a="$(figure f3 wall)" -v b="$(figure still wall)" \
+  'BEGIN { d = a - b; if (d < 0) d = 0; printf "%.3f", d }')
+verdict="target met"
+within "$f3" 0.5 || verdict="TARGET MISSED" missed=1
+echo "cvsu_scan tree --all F3: ${f3}s on 1,000,000 names ($verdict: < 0.5 s)"
+peak_kib=$(figure f3 peak)
+line="cvsu_scan tree --all after F3 peak: cvsu $(mib "$peak_kib") MiB"
+ncdu_kib=""
+if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
+if [ -n "$ncdu_kib" ]; then
+  verdict="target met"
+  within "$(ratio "$peak_kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
+  line+=" ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$peak_kib" "$ncdu_kib"), $verdict: < ncdu/2)"
+else
+  line+=" (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
+fi
+echo "$line"
 
 # Whether the file system of $data has inodes for count files and their
 # directories (a tree already built always has).
