@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <span>
 
 #include "reports/savetext.h"
 #include "screenutil/screenutil.h"
@@ -53,39 +52,18 @@ int CompareAsText(int32_t a, int32_t b) {
   return sa.compare(sb);
 }
 
-// Puts the entries in the order given (order[k] is the entry that goes to
-// place k + 1), following each cycle of the permutation so that only one
-// entry is held aside at a time.
-void Rearrange(survey::DupNameList& names, std::vector<int32_t>& order) {
-  for (int32_t start = 0; start < names.Count; ++start) {
-    if (order[start] < 0) continue;
-    int32_t place = start;
-    const int32_t first = start + 1;
-    const survey::DupName entry = names.entries[first];
-    while (order[place] != first) {
-      const int32_t from = order[place];
-      names.entries[place + 1] = names.entries[from];
-      order[place] = -1;
-      place = from - 1;
-    }
-    names.entries[place + 1] = entry;
-    order[place] = -1;
-  }
-}
-
 }  // namespace
 
+// The order is total (one directory holds no two entries of one DOS name),
+// so the entries are sorted where they lie, with no room taken beside them.
 void SortDupNames(survey::DupNameList& names) {
-  std::vector<int32_t> order(static_cast<size_t>(names.Count));
-  for (int32_t i = 0; i < names.Count; ++i) order[i] = i + 1;
-  pc::KitSortArray(std::span<int32_t>(order), [&names](int32_t a, int32_t b) {
-    const survey::DupName &ea = names.entries[a], &eb = names.entries[b];
+  const auto first = names.entries.begin() + 1;
+  std::sort(first, first + names.Count, [&names](const survey::DupName& ea, const survey::DupName& eb) {
     const int byName = survey::DupCompareName(names, ea).compare(survey::DupCompareName(names, eb));
     if (byName != 0) return byName < 0;
     const int byDir = CompareAsText(ea.Dir, eb.Dir);
     return byDir != 0 ? byDir < 0 : survey::DupShownName(ea) < survey::DupShownName(eb);
   });
-  Rearrange(names, order);
 }
 
 std::string DupRowText(const DupRows& rows, int32_t n) {
