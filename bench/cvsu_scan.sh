@@ -18,8 +18,9 @@
 # under half of ncdu's.
 # With CVSU_BENCH_HUGE=1, and room for them, also ten million files
 # (CVSU_BENCH_HUGE_FILES, empty files given sizes) surveyed with --all: wall
-# at most du's, peak under half of ncdu's; and the time of a highlight move
-# at the end of its map beside one at its start (target: at most 1.1 times).
+# at most du's, peak under half of ncdu's while it browses the tree; and the
+# time of a highlight move at the end of its map beside one at its start
+# (target: at most 1.1 times).
 # Then the detail windows on the wide directory: the extension window of
 # its 200,000 entries (Enter on its row, then Esc) and the files window of
 # its largest extension, each timed beside the survey alone.
@@ -199,12 +200,22 @@ if [ "${CVSU_BENCH_HUGE:-0}" = 1 ]; then
     run_rounds "${CVSU_BENCH_HUGE_RUNS:-3}" || { echo "cvsu_scan: a run failed on $dir"; exit 1; }
     verdict="targets met"
     within "$(ratio "$(figure cvsu wall)" "$(figure du wall)")" 1 || verdict="TARGETS MISSED" missed=1
-    if [ "$have_ncdu" = 1 ]; then
-      within "$(ratio "$(figure cvsu peak)" "$(figure ncdu peak)")" 0.5 || verdict="TARGETS MISSED" missed=1
-    fi
-    echo "cvsu_scan huge --all wall: $(beside_peers wall)"
+    echo "cvsu_scan huge --all wall: $(beside_peers wall) ($verdict: cvsu/du <= 1)"
     echo "cvsu_scan huge --all CPU:  $(beside_peers cpu)"
-    echo "cvsu_scan huge --all peak: $(peaks_beside_peers) ($verdict: wall cvsu/du <= 1, peak < ncdu/2)"
+    # ncdu writing its export holds little; the peak that counts is its
+    # peak while it browses the tree.
+    peak_kib=$(figure cvsu peak)
+    line="cvsu_scan huge --all peak: cvsu $(mib "$peak_kib") MiB"
+    ncdu_kib=""
+    if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
+    if [ -n "$ncdu_kib" ]; then
+      verdict="target met"
+      within "$(ratio "$peak_kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
+      line+=" ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$peak_kib" "$ncdu_kib"), $verdict: < ncdu/2)"
+    else
+      line+=" (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
+    fi
+    echo "$line"
     huge_moves "$dir"
   fi
 fi
