@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -66,8 +67,8 @@ inline int64_t SaturatingAdd(int64_t a, int64_t b) {
 // Element n of a table numbered from 1, the table grown to hold it first.
 // Tables start with room for the program's own bounds; only a run with the
 // limits lifted makes them grow.
-template <class T>
-T& Slot(std::vector<T>& table, int32_t n) {
+template <class Table>
+auto& Slot(Table& table, int32_t n) {
   if (static_cast<size_t>(n) >= table.size()) table.resize(static_cast<size_t>(n) + 1);
   return table[static_cast<size_t>(n)];
 }
@@ -165,13 +166,15 @@ class TextChunks {
   size_t used_ = 0;
 };
 
-// Entries are numbered from 1; index 0 is unused.  With LongNames, each
-// entry's host name as spelled follows its folded name in hostNames, for
-// showing; a host name that folds to the DOS name keeps its spelling alone
-// (marked in HostKey's top bit), and one spelled as the DOS name nothing.
+// Entries are numbered from 1; index 0 is unused.  They lie in blocks (a
+// deque), so that millions of them grow without a doubled copy beside them.
+// With LongNames, each entry's host name as spelled follows its folded name
+// in hostNames, for showing; a host name that folds to the DOS name keeps
+// its spelling alone (marked in HostKey's top bit), and one spelled as the
+// DOS name nothing.
 struct DupNameList {
   int32_t Count = 0;
-  std::vector<DupName> entries = std::vector<DupName>(kMaxNames + 1);
+  std::deque<DupName> entries = std::deque<DupName>(kMaxNames + 1);
   TextChunks hostNames;
   bool LongNames = false;
 };
