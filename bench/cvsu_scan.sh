@@ -58,6 +58,21 @@ command -v ncdu >/dev/null && have_ncdu=1
 # Whether a ratio is within its limit (a limit of 0 holds always).
 within() { awk -v r="$1" -v l="$2" 'BEGIN { exit !(l == 0 || (r != "-" && r <= l)) }'; }
 
+# "LABEL peak: cvsu X MiB ncdu browsing Y MiB (cvsu/ncdu R, verdict: <
+# ncdu/2)" for cvsu's peak (KiB) on DIR beside ncdu's while it browses DIR;
+# a miss sets missed.
+peak_beside_browsing() {
+  local label=$1 kib=$2 dir=$3 ncdu_kib="" verdict="target met"
+  local line="$label peak: cvsu $(mib "$kib") MiB"
+  if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
+  if [ -z "$ncdu_kib" ]; then
+    echo "$line (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
+    return
+  fi
+  within "$(ratio "$kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
+  echo "$line ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$kib" "$ncdu_kib"), $verdict: < ncdu/2)"
+}
+
 # The programs of one tree's rounds: cvsu (with args) first, then du and ncdu.
 contenders_for() {
   local dir=$1
@@ -109,18 +124,7 @@ f3=$(awk -v a="$(figure f3 wall)" -v b="$(figure still wall)" \
 verdict="target met"
 within "$f3" 0.5 || verdict="TARGET MISSED" missed=1
 echo "cvsu_scan tree --all F3: ${f3}s on 1,000,000 names ($verdict: < 0.5 s)"
-peak_kib=$(figure f3 peak)
-line="cvsu_scan tree --all after F3 peak: cvsu $(mib "$peak_kib") MiB"
-ncdu_kib=""
-if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
-if [ -n "$ncdu_kib" ]; then
-  verdict="target met"
-  within "$(ratio "$peak_kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
-  line+=" ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$peak_kib" "$ncdu_kib"), $verdict: < ncdu/2)"
-else
-  line+=" (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
-fi
-echo "$line"
+peak_beside_browsing "cvsu_scan tree --all after F3" "$(figure f3 peak)" "$dir"
 
 # Whether the file system of $data has inodes for count files and their
 # directories (a tree already built always has).
@@ -144,18 +148,8 @@ else
   paired_reset
   contender cvsu env -C "$dir" CVSU_KEYS="$keys" "$cvsu" --all
   run_rounds "${CVSU_BENCH_DIRS_RUNS:-3}" || { echo "cvsu_scan: a run failed on $dir"; exit 1; }
-  peak_kib=$(figure cvsu peak)
-  line="cvsu_scan dirs --all after F3 peak: cvsu $(mib "$peak_kib") MiB"
-  ncdu_kib=""
-  if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
-  if [ -n "$ncdu_kib" ]; then
-    verdict="target met"
-    within "$(ratio "$peak_kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
-    line+=" ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$peak_kib" "$ncdu_kib"), $verdict: < ncdu/2)"
-  else
-    line+=" (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
-  fi
-  echo "$line ($ndirs directories, $dirs_files files)"
+  peak_beside_browsing "cvsu_scan dirs ($ndirs directories, $dirs_files files) --all after F3" \
+    "$(figure cvsu peak)" "$dir"
 fi
 
 # A move of the highlight at the end of the map beside one at its start,
@@ -204,18 +198,7 @@ if [ "${CVSU_BENCH_HUGE:-0}" = 1 ]; then
     echo "cvsu_scan huge --all CPU:  $(beside_peers cpu)"
     # ncdu writing its export holds little; the peak that counts is its
     # peak while it browses the tree.
-    peak_kib=$(figure cvsu peak)
-    line="cvsu_scan huge --all peak: cvsu $(mib "$peak_kib") MiB"
-    ncdu_kib=""
-    if [ "$have_ncdu" = 1 ] && command -v tmux >/dev/null; then ncdu_kib=$(ncdu_browse_peak "$dir"); fi
-    if [ -n "$ncdu_kib" ]; then
-      verdict="target met"
-      within "$(ratio "$peak_kib" "$ncdu_kib")" 0.5 || verdict="TARGET MISSED" missed=1
-      line+=" ncdu browsing $(mib "$ncdu_kib") MiB (cvsu/ncdu $(ratio "$peak_kib" "$ncdu_kib"), $verdict: < ncdu/2)"
-    else
-      line+=" (no ncdu browsing figure: ncdu or tmux missing, or it did not finish)"
-    fi
-    echo "$line"
+    peak_beside_browsing "cvsu_scan huge --all" "$(figure cvsu peak)" "$dir"
     huge_moves "$dir"
   fi
 fi
