@@ -1,6 +1,7 @@
 // Children sorted by name, here or on the second thread.
 #include "platform/scanfile/childsort.h"
 
+#include <system_error>
 #include <utility>
 
 namespace scanfile {
@@ -25,8 +26,15 @@ ChildSorter::~ChildSorter() {
   worker_.join();
 }
 
-void ChildSorter::Start() {
-  if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+// False when no thread can be had: the directories are then sorted here.
+bool ChildSorter::Start() {
+  if (worker_.joinable()) return true;
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 // The second thread: takes the oldest directory not yet sorted, sorts it
@@ -86,7 +94,7 @@ bool ChildSorter::Collect(BlockStore<TreeEntry>& entries, bool all) {
 
 bool ChildSorter::Sort(std::vector<Child>& children, size_t first, BlockStore<TreeEntry>& entries) {
   if (failed_) return false;
-  if (children.size() >= kHandOver) return HandOver(children, first, entries);
+  if (children.size() >= kHandOver && Start()) return HandOver(children, first, entries);
   if (here_.Sort(children, order_)) {
     Store(children, order_, first, entries);
     return true;
@@ -102,7 +110,6 @@ bool ChildSorter::HandOver(std::vector<Child>& children, size_t first,
   auto job = std::make_unique<Job>();
   job->children.swap(children);
   job->first = first;
-  Start();
   {
     std::lock_guard<std::mutex> hold(lock_);
     waiting_ += job->children.size();

@@ -50,7 +50,7 @@ class ChildSorter {
   static void Store(const std::vector<Child>& children, const std::vector<uint32_t>& order,
                     size_t first, BlockStore<TreeEntry>& entries);
   bool Failed(std::string name, uint64_t at);
-  void Start();
+  bool Start();
 
   NameSort here_;                  // the reading thread's own
   std::vector<uint32_t> order_;    // of a directory sorted here
