@@ -36,11 +36,13 @@ std::string LongRow(const DupRows& from, const survey::DupName& entry) {
          su::FittedFromLeft(path, kDupRowWidth - kNameWidth - 1);
 }
 
-// Adds the row of entry i when its directory is one of the list's.
-void AddRow(int32_t i, DupRows& out) {
+// Adds the row of entry i when its directory is one of the list's; with
+// keep false it only counts it.
+void AddRow(int32_t i, DupRows& out, bool keep) {
   const survey::DupName& entry = out.names->entries[i];
   if (entry.Dir < 1 || entry.Dir > out.dirs->Count) return;
-  survey::Slot(out.entries, ++out.count) = i;
+  ++out.count;
+  if (keep) survey::Slot(out.entries, out.count) = i;
 }
 
 // Orders two directory numbers as their decimal texts order ("10" before
@@ -74,9 +76,10 @@ std::string DupRowText(const DupRows& rows, int32_t n) {
   return row.substr(0, kDupRowWidth);
 }
 
-bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
-                 int32_t bound, const survey::DirTable* table) {
-  out.names = &names, out.dirs = &dirs, out.table = table;
+namespace {
+
+// The walk of FindDupRows; with keep false it only counts the rows.
+bool WalkRows(const survey::DupNameList& names, int32_t bound, DupRows& out, bool keep) {
   out.count = 0;
   bool matched = false, cut = false;
   int32_t runEnd = 0;  // the last entry of the run of one name met last
@@ -93,8 +96,8 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
       runCounts = names.entries[i - 1].Dir != names.entries[runEnd].Dir;
     }
     if (same && runCounts) {
-      if (!matched) AddRow(i - 1, out);
-      AddRow(i, out);
+      if (!matched) AddRow(i - 1, out, keep);
+      AddRow(i, out, keep);
       matched = true;
     } else {
       matched = false;
@@ -105,6 +108,18 @@ bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dir
     }
   }
   return cut;
+}
+
+}  // namespace
+
+// The rows are counted first, so that a long list is held in room of its
+// own size, not in a doubled vector's.
+bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
+                 int32_t bound, const survey::DirTable* table) {
+  out.names = &names, out.dirs = &dirs, out.table = table;
+  WalkRows(names, bound, out, false);
+  out.entries.assign(static_cast<size_t>(out.count) + 2, 0);
+  return WalkRows(names, bound, out, true);
 }
 
 std::string DupFileText(const DupRows& rows) {
