@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   survey::DupDirList dirs;
   dirs.Count = in.ConsumeIntegralInRange<int>(0, survey::kMaxDirs);
   for (int i = 1; i <= dirs.Count; ++i)
-    dirs.Paths[i] = in.ConsumeRandomLengthString(60).substr(0, survey::kPathWidth);
+    survey::SetDupDirPath(dirs, i, in.ConsumeRandomLengthString(60).substr(0, survey::kPathWidth));
   survey::DupNameList names;
   const int count = in.ConsumeIntegralInRange<int>(0, survey::kMaxNames);
   for (int i = 1; i <= count; ++i) {

@@ -71,8 +71,8 @@ void SortDupNames(survey::DupNameList& names) {
 std::string DupRowText(const DupRows& rows, int32_t n) {
   const survey::DupName& entry = rows.names->entries[rows.entries[n]];
   if (rows.table != nullptr && rows.names->LongNames) return LongRow(rows, entry);
-  const std::string row =
-      std::string(survey::DupShownName(entry)) + " " + rows.dirs->Paths[entry.Dir];
+  const std::string row = std::string(survey::DupShownName(entry)) + " " +
+                          std::string(survey::DupDirPath(*rows.dirs, entry.Dir));
   return row.substr(0, kDupRowWidth);
 }
 

@@ -196,13 +196,28 @@ std::string_view DupCompareName(const DupNameList& names, const DupName& entry);
 // else empty.
 std::string_view DupLongName(const DupNameList& names, const DupName& entry);
 
-// Paths of the directories that hold recorded files: Paths holds the
-// first 30 characters for showing, Rows each one's row in the directory
-// table (whose FullPath tells them apart).
+// Paths of the directories that hold recorded files: each one's first 30
+// characters for showing (DupDirPath), kept end to end in pathTexts with
+// pathAt[n] telling where (offset << 8 | length), and Rows each one's row in
+// the directory table (whose FullPath tells them apart).
 struct DupDirList {
   int32_t Count = 0;
-  std::vector<std::string> Paths = std::vector<std::string>(kMaxDirs + 1);
+  TextChunks pathTexts;
+  std::vector<uint64_t> pathAt = std::vector<uint64_t>(kMaxDirs + 1);
   std::vector<int32_t> Rows = std::vector<int32_t>(kMaxDirs + 1);
 };
+
+// Keeps path (its first 255 bytes) as directory n's path for showing.
+inline void SetDupDirPath(DupDirList& dirs, int32_t n, std::string_view path) {
+  path = path.substr(0, 0xFF);
+  Slot(dirs.pathAt, n) = dirs.pathTexts.Add(path) << 8 | path.size();
+}
+
+// Directory n's path as kept (empty when none is).
+inline std::string_view DupDirPath(const DupDirList& dirs, int32_t n) {
+  const uint64_t at = static_cast<size_t>(n) < dirs.pathAt.size() ? dirs.pathAt[n] : 0;
+  if ((at & 0xFF) == 0) return {};
+  return dirs.pathTexts.At(at >> 8, at & 0xFF);
+}
 
 }  // namespace survey

@@ -153,7 +153,7 @@ int32_t AddDupDir(DupDirList& dirs, int32_t row, std::string_view shown, int32_t
   if (dirs.Count >= bound) return 0;
   const int32_t n = dirs.Count + 1;
   Slot(dirs.Rows, n) = row;
-  Slot(dirs.Paths, n) = su::CutText(shown, kPathWidth);
+  SetDupDirPath(dirs, n, su::CutText(shown, kPathWidth));
   dirs.Count = n;
   return n;
 }

@@ -37,7 +37,7 @@ std::vector<std::string> Texts(const survey::DupNameList& names) {
 
 survey::DupDirList Dirs(const std::vector<std::string>& paths) {
   survey::DupDirList dirs;
-  for (const auto& path : paths) dirs.Paths[++dirs.Count] = path.substr(0, 30);
+  for (const auto& path : paths) survey::SetDupDirPath(dirs, ++dirs.Count, path.substr(0, 30));
   return dirs;
 }
 
@@ -208,7 +208,7 @@ TEST(DupRows, WithoutABoundEveryRowIsKept) {
   survey::DupDirList dirs;
   survey::DupNameList names;
   for (int32_t i = 1; i <= 1200; ++i) {
-    survey::Slot(dirs.Paths, i) = "C:\\D" + std::to_string(i);
+    survey::SetDupDirPath(dirs, i, "C:\\D" + std::to_string(i));
     survey::Slot(names.entries, i) = Entry("SAME.TXT", i);
   }
   dirs.Count = names.Count = 1200;
@@ -332,7 +332,7 @@ TEST(DupWindow, AFullNameListIsToldOnce) {
       su::InitScreenUtil(p.su, m);
       p.LimitsLifted = lifted;
       p.dupDirs.Count = 1;
-      p.dupDirs.Paths[1] = "C:";
+      survey::SetDupDirPath(p.dupDirs, 1, "C:");
       for (int i = 0; i < survey::kMaxNames; ++i)
         survey::AddDupName(p.dupNames, "F" + std::to_string(i), "f" + std::to_string(i), 1);
       reports::FindDuplicates(p);

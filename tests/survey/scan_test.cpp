@@ -228,8 +228,8 @@ TEST(ScanEntries, EqualNamesInTwoDirectories) {
   Scanner s;
   s.Scan(fs);
   ASSERT_EQ(s.p.dupDirs.Count, 2);
-  EXPECT_EQ(s.p.dupDirs.Paths[1], "C:\\SUB");
-  EXPECT_EQ(s.p.dupDirs.Paths[2], "C:");
+  EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, 1), "C:\\SUB");
+  EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, 2), "C:");
   ASSERT_EQ(s.p.dupNames.Count, 3);
   EXPECT_EQ(Entry(s.p.dupNames, 1), "SAME.TXT    1");
   EXPECT_EQ(Entry(s.p.dupNames, 2), "SAME.TXT    2");
@@ -615,8 +615,8 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   const survey::Program& p = h.s->p;
   EXPECT_EQ(h.s->Row(rowDx).Bytes, 2);
   ASSERT_EQ(p.dupDirs.Count, 2);
-  EXPECT_EQ(p.dupDirs.Paths[1], d);
-  EXPECT_EQ(p.dupDirs.Paths[2], d);
+  EXPECT_EQ(survey::DupDirPath(p.dupDirs, 1), d);
+  EXPECT_EQ(survey::DupDirPath(p.dupDirs, 2), d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[1]), d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[2]), d + "X");
   EXPECT_EQ(Entry(p.dupNames, 1), "ONE.TXT     1");
