@@ -95,4 +95,28 @@ TEST(Import, BadFileEndsWithItsMessage) {
   EXPECT_EQ(r.errors, "cvsu: " + start.path() + "/bad.json: byte 34: the name \"..\"\n");
 }
 
+// A scan larger than the memory the program may have ends it with its
+// message, exit 1, and no screen (not with an abort).  Sanitizers reserve
+// more address space than the limit leaves, so they skip it.
+TEST(Import, ScanLargerThanTheMemoryEndsWithItsMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit the limit";
+#endif
+  if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no prlimit";
+  TempDir start;
+  {
+    std::ofstream out(start.path() + "/big.json");
+    out << R"([1,2,{},[{"name":"/"},[{"name":"d"})";
+    for (int i = 0; i < 300000; ++i) out << R"(,{"name":"file number )" << i << R"( of a long list.txt"})";
+    out << "]]]";
+  }
+  const auto r = survey_runs::Run(start.path(), "Esc",
+                                  {"--as=40000000", survey_runs::CvsuPath(), "--import", "big.json"},
+                                  {}, "/usr/bin/prlimit");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.snaps.empty());
+  EXPECT_EQ(r.errors.rfind("cvsu: " + start.path() + "/big.json: byte ", 0), 0u) << r.errors;
+  EXPECT_NE(r.errors.find(": not enough memory to hold the scan\n"), std::string::npos) << r.errors;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Children sorted by name, here or on the second thread.
 #include "platform/scanfile/childsort.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -48,9 +49,13 @@ void ChildSorter::Work() {
     Job* job = todo_.front();
     todo_.pop_front();
     hold.unlock();
-    job->ok = sort.Sort(job->children, job->order);
-    job->duplicate = std::move(sort.duplicate);
-    job->duplicateAt = sort.duplicateAt;
+    try {
+      job->ok = sort.Sort(job->children, job->order);
+      job->duplicate = std::move(sort.duplicate);
+      job->duplicateAt = sort.duplicateAt;
+    } catch (const std::bad_alloc&) {
+      job->ok = false, job->outOfMemory = true;
+    }
     hold.lock();
     job->done = true;
     changed_.notify_all();
@@ -85,6 +90,8 @@ bool ChildSorter::Collect(BlockStore<TreeEntry>& entries, bool all) {
     jobs_.pop_front();
     waiting_ -= job->children.size();
     hold.unlock();
+    // The second thread ran out of memory: told as the reading thread's own.
+    if (job->outOfMemory) throw std::bad_alloc();
     if (!job->ok) return Failed(std::move(job->duplicate), job->duplicateAt);
     Store(job->children, job->order, job->first, entries);
     hold.lock();

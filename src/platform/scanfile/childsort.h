@@ -29,7 +29,9 @@ class ChildSorter {
   // thread.  The children are used up.  False once a duplicate is known.
   bool Sort(std::vector<Child>& children, size_t first, BlockStore<TreeEntry>& entries);
   // Waits until every directory is stored; false when one of them holds a
-  // duplicate.  The first such directory is the one told.
+  // duplicate.  The first such directory is the one told.  Memory running
+  // out on the second thread throws std::bad_alloc here, as it would had
+  // the directory been sorted on this one.
   bool Finish(BlockStore<TreeEntry>& entries);
 
   std::string duplicate;
@@ -40,7 +42,7 @@ class ChildSorter {
     std::vector<Child> children;
     size_t first = 0;
     std::vector<uint32_t> order;
-    bool done = false, ok = true;
+    bool done = false, ok = true, outOfMemory = false;
     std::string duplicate;
     uint64_t duplicateAt = 0;
   };

@@ -7,6 +7,7 @@
 #include <rapidjson/reader.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/scanfile/scanhandler.h"
 #include "platform/scanfile/scaninput.h"
@@ -15,7 +16,7 @@ namespace scanfile {
 
 namespace {
 
-ReadResult Read(ScanInput& in, ScanTree& tree) {
+ReadResult Parse(ScanInput& in, ScanTree& tree) {
   ScanHandler handler(in, tree);
   rapidjson::Reader reader;
   const rapidjson::ParseResult parsed =
@@ -43,6 +44,20 @@ ReadResult Read(ScanInput& in, ScanTree& tree) {
   }
   tree = ScanTree();
   return r;
+}
+
+// Memory running out while the tree is built is told as the reading's
+// failure, at the byte it had reached.
+ReadResult Read(ScanInput& in, ScanTree& tree) {
+  try {
+    return Parse(in, tree);
+  } catch (const std::bad_alloc&) {
+    tree = ScanTree();
+    ReadResult r;
+    r.offset = in.Tell();
+    r.message = "not enough memory to hold the scan";
+    return r;
+  }
 }
 
 }  // namespace
