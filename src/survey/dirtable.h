@@ -152,8 +152,8 @@ class TextChunks {
     }
     const uint64_t at = (chunks_.size() - 1) * kChunk + used_;
     char* to = chunks_.back().get() + used_;
-    std::memcpy(to, a.data(), a.size());
-    std::memcpy(to + a.size(), b.data(), b.size());
+    if (!a.empty()) std::memcpy(to, a.data(), a.size());
+    if (!b.empty()) std::memcpy(to + a.size(), b.data(), b.size());
     used_ += a.size() + b.size();
     return at;
   }
