@@ -13,7 +13,7 @@ namespace {
 // cost more than sorting it.
 constexpr size_t kHandOver = 1024;
 // Children handed over and not yet stored, beyond which the reading waits.
-constexpr size_t kMostWaiting = size_t{1} << 20;
+constexpr size_t kMostWaiting = size_t{1} << 18;
 
 }  // namespace
 
