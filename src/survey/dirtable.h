@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/namearena.h"
 
 namespace survey {
 
@@ -137,35 +137,6 @@ struct DupName {
 };
 static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
 
-// Texts end to end in chunks of 64 KiB, each told by its offset: a text
-// never straddles two chunks, so the store grows without copying what it
-// holds (or keeping the spare room of a doubled string).
-class TextChunks {
- public:
-  static constexpr size_t kChunk = size_t{1} << 16;
-  // Appends the texts one after the other (together at most kChunk bytes);
-  // their offset.
-  uint64_t Add(std::string_view a, std::string_view b = {}) {
-    if (chunks_.empty() || used_ + a.size() + b.size() > kChunk) {
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
-      used_ = 0;
-    }
-    const uint64_t at = (chunks_.size() - 1) * kChunk + used_;
-    char* to = chunks_.back().get() + used_;
-    if (!a.empty()) std::memcpy(to, a.data(), a.size());
-    if (!b.empty()) std::memcpy(to + a.size(), b.data(), b.size());
-    used_ += a.size() + b.size();
-    return at;
-  }
-  std::string_view At(uint64_t offset, size_t length) const {
-    return std::string_view(chunks_[offset / kChunk].get() + offset % kChunk, length);
-  }
-
- private:
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  size_t used_ = 0;
-};
-
 // Entries are numbered from 1; index 0 is unused.  They lie in blocks (a
 // deque), so that millions of them grow without a doubled copy beside them.
 // With LongNames, each entry's host name as spelled follows its folded name
@@ -175,7 +146,7 @@ class TextChunks {
 struct DupNameList {
   int32_t Count = 0;
   std::deque<DupName> entries = std::deque<DupName>(kMaxNames + 1);
-  TextChunks hostNames;
+  pc::NameArena hostNames;
   bool LongNames = false;
 };
 
@@ -202,7 +173,7 @@ std::string_view DupLongName(const DupNameList& names, const DupName& entry);
 // the directory table (whose FullPath tells them apart).
 struct DupDirList {
   int32_t Count = 0;
-  TextChunks pathTexts;
+  pc::NameArena pathTexts;
   std::vector<uint64_t> pathAt = std::vector<uint64_t>(kMaxDirs + 1);
   std::vector<int32_t> Rows = std::vector<int32_t>(kMaxDirs + 1);
 };
@@ -217,7 +188,7 @@ inline void SetDupDirPath(DupDirList& dirs, int32_t n, std::string_view path) {
 inline std::string_view DupDirPath(const DupDirList& dirs, int32_t n) {
   const uint64_t at = static_cast<size_t>(n) < dirs.pathAt.size() ? dirs.pathAt[n] : 0;
   if ((at & 0xFF) == 0) return {};
-  return dirs.pathTexts.At(at >> 8, at & 0xFF);
+  return dirs.pathTexts.Get(at >> 8, at & 0xFF);
 }
 
 }  // namespace survey

@@ -49,12 +49,12 @@ std::string_view DupLongName(const DupNameList& names, const DupName& entry) {
   if (!names.LongNames || entry.HostKey == 0) return {};
   const size_t length = entry.HostKey & 0xFF;
   const size_t folded = entry.HostKey & kSpelledOnly ? 0 : length;
-  return names.hostNames.At(KeyOffset(entry.HostKey) + folded, length);
+  return names.hostNames.Get(KeyOffset(entry.HostKey) + folded, length);
 }
 
 std::string_view DupCompareName(const DupNameList& names, const DupName& entry) {
   if (entry.HostKey != 0 && !(entry.HostKey & kSpelledOnly))
-    return names.hostNames.At(KeyOffset(entry.HostKey), entry.HostKey & 0xFF);
+    return names.hostNames.Get(KeyOffset(entry.HostKey), entry.HostKey & 0xFF);
   std::string_view name = DupShownName(entry);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   return name;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <string_view>
 #include <vector>
 
+#include "platform/core/namearena.h"
+
 namespace scanfile {
+
+using pc::NameArena;
 
 // Why an entry was left out of the scan ("excluded" in the file).
 enum class Excluded : uint8_t { None, Pattern, OtherFs, KernelFs, FromLink, Other };
@@ -47,31 +49,6 @@ class BlockStore {
   static constexpr size_t kMask = (size_t{1} << kShift) - 1;
   std::vector<std::unique_ptr<T[]>> blocks_;
   size_t size_ = 0;
-};
-
-// Names end to end; a name is told by its place: the block in the high 32
-// bits, the offset in it in the low.
-class NameArena {
- public:
-  uint64_t Add(std::string_view name) {
-    if (blocks_.empty() || used_ + name.size() > blockSize_) {
-      blockSize_ = name.size() > kBlock ? name.size() : kBlock;
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
-      used_ = 0;
-    }
-    const uint64_t at = (static_cast<uint64_t>(blocks_.size() - 1) << 32) | used_;
-    if (!name.empty()) std::memcpy(blocks_.back().get() + used_, name.data(), name.size());
-    used_ += name.size();
-    return at;
-  }
-  std::string_view Get(uint64_t at, size_t length) const {
-    return std::string_view(blocks_[at >> 32].get() + (at & 0xFFFFFFFFu), length);
-  }
-
- private:
-  static constexpr size_t kBlock = 256 * 1024;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  size_t used_ = 0, blockSize_ = 0;
 };
 
 }  // namespace scanfile
