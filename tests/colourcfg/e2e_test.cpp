@@ -14,6 +14,7 @@
 
 #include "colourcfg_runs.h"
 #include "colourrecord/colourrecord.h"
+#include "shell_output.h"
 #include "tmux_session.h"
 
 namespace {
@@ -101,14 +102,11 @@ TEST(EndToEnd, ConfiguratorHasNoRecordAndHelpTouchesNothing) {
   for (const auto& [arg, text] : {std::pair{"--help", "Usage: cvsucol"},
                                    std::pair{"--version", "cvsucol 2.31"}}) {
     const std::string cmd = "cd " + bin.path() + " && " + kCvsucol + " " + arg + " </dev/null";
-    std::string out;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-      std::array<char, 4096> buf;
-      size_t n;
-      while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-      EXPECT_EQ(pclose(f), 0) << arg;
+    const testing_support::ShellRun run = testing_support::ShellOutput(cmd);
+    if (run.status != -1) {
+      EXPECT_EQ(run.status, 0) << arg;
     }
-    EXPECT_NE(out.find(text), std::string::npos) << arg;
+    EXPECT_NE(run.out.find(text), std::string::npos) << arg;
   }
   EXPECT_TRUE(ReadFile(copy) == ReadFile(kCvsu));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_harness.h"
+#include "shell_output.h"
 #include "tmpfs_mount.h"
 #include "platform/scanfile/scanreader.h"
 
@@ -40,12 +41,11 @@ Ran Shell(const std::string& dir, const std::string& command) {
   if (fd >= 0) close(fd);
   const std::string err = name;
   Ran r;
-  FILE* p = popen(("cd '" + dir + "' && " + command + " 2>'" + err + "'").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testing_support::ShellRun run =
+      testing_support::ShellOutput("cd '" + dir + "' && " + command + " 2>'" + err + "'");
+  if (run.status == -1) return r;
+  r.out = run.out;
+  r.code = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
   r.err = Slurp(err);
   unlink(err.c_str());
   return r;

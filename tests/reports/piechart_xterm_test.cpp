@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "headless_harness.h"
+#include "shell_output.h"
 
 namespace {
 
@@ -70,16 +71,7 @@ bool DecodeXwd(const std::string& d, Shot& s) {
   return true;
 }
 
-std::string Output(const std::string& cmd) {
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
+std::string Output(const std::string& cmd) { return testing_support::ShellOutput(cmd).out; }
 
 // The picture as an RGB PNG, to look at when a test fails.
 void WritePng(const Shot& s, const std::string& path) {

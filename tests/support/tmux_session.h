@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell_output.h"
+
 namespace testing_support {
 
 class TmuxSession {
@@ -38,15 +40,7 @@ class TmuxSession {
   // Runs a tmux command on this server (args as a shell would split them)
   // and returns what it printed.
   std::string Run(const std::string& args) {
-    std::string out;
-    const std::string cmd = "tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-      std::array<char, 4096> buf;
-      size_t n;
-      while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-      pclose(f);
-    }
-    return out;
+    return ShellOutput("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null").out;
   }
 
   // Opens the session's pane at cols x rows running command (a shell

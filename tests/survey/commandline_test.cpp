@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "survey/commandline.h"
+#include "shell_output.h"
 #include "survey_runs.h"
 
 namespace {
@@ -28,14 +29,10 @@ struct Outcome {
 Outcome RunBuilt(const std::string& program, const std::string& arg, const std::string& redirect) {
   const std::string cmd = "cd /tmp && env -u CVSU_KEYS setsid -w " + std::string(CVSU_BINARY_DIR) +
                           "/" + program + " " + arg + " </dev/null " + redirect;
+  const testing_support::ShellRun run = testing_support::ShellOutput(cmd);
   Outcome o;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) o.out.append(buf.data(), n);
-    const int status = pclose(f);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  o.out = run.out;
+  if (run.status != -1) o.exitCode = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
   return o;
 }
 

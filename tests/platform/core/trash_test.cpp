@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "dos_test_tree.h"
+#include "shell_output.h"
 #include "platform/core/trash.h"
 
 namespace {
@@ -61,16 +62,7 @@ mode_t ModeOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return testing_support::ShellOutput(command).out; }
 
 TEST(TrashText, PathsAreEncodedButForUnreservedCharactersAndSlashes) {
   const struct {
