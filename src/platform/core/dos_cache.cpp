@@ -20,7 +20,10 @@ constexpr size_t kRecentBytes = 4u << 20;
 }  // namespace
 
 NameMap& ListingCache::MapOf(const DirAt& at) {
-  return maps_[{at.dev, at.ino}];
+  const auto [it, added] = maps_.try_emplace({at.dev, at.ino});
+  std::string frozen;
+  if (added && frozen_.Take(at.dev, at.ino, frozen)) it->second.Thaw(frozen);
+  return it->second;
 }
 
 std::shared_ptr<Listing> ListingCache::Cached(const DirAt& at) {
@@ -46,6 +49,30 @@ void ListingCache::CompressOldMaps() {
     if (looseBytes_ <= looseMapBytes / 2) break;
     looseBytes_ -= map->HolderBytes();
     map->Compress();
+  }
+}
+
+// Freezes the maps read least lately (letting go of their alias holders
+// first when they can), until half the live maps allowed are left; a map
+// that must keep its holders stays live, and one that never gave a name
+// is simply forgotten.
+void ListingCache::FreezeOldMaps() {
+  std::vector<std::pair<uint64_t, std::pair<uint64_t, uint64_t>>> old;  // last use, key
+  for (const auto& [key, map] : maps_) {
+    if (map.lastUse != tick_) old.emplace_back(map.lastUse, key);
+  }
+  std::sort(old.begin(), old.end());
+  for (const auto& [use, key] : old) {
+    if (maps_.size() <= liveMaps / 2) break;
+    const auto it = maps_.find(key);
+    NameMap& map = it->second;
+    if (map.CanCompress()) {
+      looseBytes_ -= map.HolderBytes();
+      map.Compress();
+    }
+    if (!map.CanFreeze()) continue;
+    if (!map.Untouched()) frozen_.Put(key.first, key.second, map.Frozen());
+    maps_.erase(it);
   }
 }
 
@@ -81,6 +108,7 @@ std::shared_ptr<Listing> ListingCache::Fresh(const DirAt& at, int& err, bool sta
     map.lastUse = ++tick_;
     looseBytes_ += (map.CanCompress() ? map.HolderBytes() : 0) - before;
     if (looseBytes_ > looseMapBytes) CompressOldMaps();
+    if (maps_.size() > liveMaps) FreezeOldMaps();
   }
   Remember(listing);
   return listing;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/dos_frozenmaps.h"
 #include "platform/core/dos_helper.h"
 #include "platform/core/dos_namemap.h"
 #include "platform/core/volume.h"
@@ -24,7 +25,8 @@ class ListingCache {
   std::shared_ptr<Listing> Fresh(const DirAt& at, int& err, bool statAll = false);
   // The listing of the directory read lately, or null.
   std::shared_ptr<Listing> Cached(const DirAt& at);
-  // The name map of the directory, made empty the first time.
+  // The name map of the directory, made empty the first time (thawed when
+  // it was frozen).
   NameMap& MapOf(const DirAt& at);
   // The DOS name of an existing host entry of the directory, naming the
   // directory's entries first if it has not been read yet.
@@ -37,9 +39,15 @@ class ListingCache {
   // Room for the alias holders of name maps that could do without them
   // (see NameMap); past it those read least lately let go of them.
   size_t looseMapBytes = 3u << 20;
+  // Name maps kept whole; past it those read least lately that hold no
+  // alias holders (or can let go of them) are frozen to a few bytes.
+  size_t liveMaps = 1024;
+  // Maps frozen now (for tests and measures).
+  size_t FrozenMapCount() const { return frozen_.Count(); }
 
  private:
   void CompressOldMaps();
+  void FreezeOldMaps();
   void Remember(const std::shared_ptr<Listing>& listing);
 
   struct KeyHash {
@@ -49,6 +57,7 @@ class ListingCache {
   };
   // held in the table's own nodes, which never move
   std::unordered_map<std::pair<uint64_t, uint64_t>, NameMap, KeyHash> maps_;
+  FrozenMaps frozen_;
   std::vector<std::shared_ptr<Listing>> recent_;  // newest first
   uint64_t tick_ = 0;
   size_t looseBytes_ = 0;  // alias holders of the maps that could let go of them

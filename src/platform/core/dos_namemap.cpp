@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -315,5 +316,85 @@ void NameMap::Settle() {
 }
 
 size_t NameMap::Bytes() const { return naturals_.Bytes() + aliasTops_.Bytes() + HolderBytes(); }
+
+// ---- Frozen maps -----------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kFrozenCompact = 1, kFrozenReplayable = 2, kFrozenTilde = 4;
+
+template <typename T>
+void PutBytes(std::string& out, T value, size_t size = sizeof(T)) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  out.append(bytes, size);
+}
+
+// Reads size bytes of a value from the front of in; false when in is short.
+template <typename T>
+bool TakeBytes(std::string_view& in, T& value, size_t size = sizeof(T)) {
+  if (in.size() < size) return false;
+  value = T{};
+  std::memcpy(&value, in.data(), size);
+  in.remove_prefix(size);
+  return true;
+}
+
+// Puts a table's entries, each as its key and the first valueSize bytes of
+// its value, after their count.
+template <typename V>
+void PutTable(std::string& out, const ShortKeyTable<11, V>& table, size_t valueSize) {
+  PutBytes(out, static_cast<uint32_t>(table.Size()));
+  table.ForEach([&](const auto& key, V value) {
+    out.append(key.data(), key.size());
+    PutBytes(out, value, valueSize);
+  });
+}
+
+template <typename V>
+bool TakeTable(std::string_view& in, ShortKeyTable<11, V>& table, size_t valueSize) {
+  uint32_t count = 0;
+  if (!TakeBytes(in, count) || in.size() / (11 + valueSize) < count) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    typename ShortKeyTable<11, V>::Key key;
+    std::memcpy(key.data(), in.data(), key.size());
+    in.remove_prefix(key.size());
+    V value{};
+    TakeBytes(in, value, valueSize);
+    table.Get(key, value) = value;
+  }
+  table.Trim();
+  return true;
+}
+
+}  // namespace
+
+// Its marks, the digest, then its own 8.3 names with their case bits and
+// the highest alias number of each kind (three bytes: 23 bits).
+std::string NameMap::Frozen() const {
+  std::string out;
+  PutBytes(out, static_cast<uint8_t>((compact_ ? kFrozenCompact : 0) |
+                                     (replayable_ ? kFrozenReplayable : 0) |
+                                     (naturalTilde_ ? kFrozenTilde : 0)));
+  PutBytes(out, digest_.sum), PutBytes(out, digest_.mix), PutBytes(out, digest_.count);
+  PutTable(out, naturals_, 2);
+  PutTable(out, aliasTops_, 3);
+  return out;
+}
+
+bool NameMap::Thaw(std::string_view in) {
+  uint8_t marks = 0;
+  NameMap map;
+  if (!TakeBytes(in, marks) || !TakeBytes(in, map.digest_.sum) ||
+      !TakeBytes(in, map.digest_.mix) || !TakeBytes(in, map.digest_.count) ||
+      !TakeTable(in, map.naturals_, 2) || !TakeTable(in, map.aliasTops_, 3) || !in.empty())
+    return false;
+  map.compact_ = marks & kFrozenCompact;
+  map.replayable_ = marks & kFrozenReplayable;
+  map.naturalTilde_ = marks & kFrozenTilde;
+  map.lastUse = lastUse;
+  *this = std::move(map);
+  return true;
+}
 
 }  // namespace pc

@@ -49,6 +49,11 @@ class ShortKeyTable {
   // The value for the key, inserted as init when it is new.
   V& Get(const Key& key, V init);
   size_t Size() const { return entries_.size(); }
+  // Calls f(key, value) for every entry, in the order they were put.
+  template <typename F>
+  void ForEach(F f) const {
+    for (const Entry& e : entries_) f(e.key, e.value);
+  }
   // Lets go of room kept for growing.
   void Trim();
   size_t Bytes() const { return entries_.capacity() * sizeof(Entry) + slots_.capacity() * 4; }
@@ -124,6 +129,13 @@ class NameMap {
   void Settle();
   // Memory held, roughly.
   size_t Bytes() const;
+  // True when the map holds no alias holders, so that Frozen keeps all of it.
+  bool CanFreeze() const { return hashes_.empty() && pending_.empty() && !shared_ && keepHolders_; }
+  // The map as a few bytes (it must be able to freeze); Thaw makes an
+  // untouched map hold them again, the same map as before.  False when the
+  // bytes are not a frozen map's.
+  std::string Frozen() const;
+  bool Thaw(std::string_view bytes);
 
   // Alias numbers are kept in 23 bits.
   static constexpr uint32_t kMaxAlias = (1u << 23) - 1;

@@ -173,10 +173,13 @@ TEST(DosCollisions, EqualHashesNeverMergeTwoNames) {
 }
 
 // Name maps with no room for alias holders (so each lets them go as soon
-// as another directory is read): a directory read again unchanged gets every
-// name back; one changed meanwhile keeps its own 8.3 names, and each alias
-// given before still leads to its file or to nothing, never to another.
-TEST(DosCollisions, MapsLettingGoOfHoldersNeverPassANameOn) {
+// as another directory is read), or frozen to bytes as soon as another is
+// read, or both: a directory read again unchanged gets every name back; one
+// changed meanwhile keeps its own 8.3 names, and each alias given before
+// still leads to its file or to nothing, never to another.
+class MapsLettingGo : public ::testing::TestWithParam<std::pair<size_t, size_t>> {};
+
+TEST_P(MapsLettingGo, NeverPassANameOn) {
   TempTree t;
   t.Dir("a");
   t.Dir("b");
@@ -184,7 +187,8 @@ TEST(DosCollisions, MapsLettingGoOfHoldersNeverPassANameOn) {
                         "readme.txt", "x.tar.gz"})
     t.File(std::string("a/") + n, n);
   pc::DosFileSystemImpl dos(t.Root(), "");
-  dos.listings.looseMapBytes = 0;
+  dos.listings.looseMapBytes = GetParam().first;
+  dos.listings.liveMaps = GetParam().second;
   auto names = [&] {
     std::map<std::string, std::string> out;  // DOS name -> host content
     pc::SearchRec rec;
@@ -215,6 +219,17 @@ TEST(DosCollisions, MapsLettingGoOfHoldersNeverPassANameOn) {
   }
   std::set<std::string> contents;
   for (const auto& [name, host] : second) EXPECT_TRUE(contents.insert(host).second) << name;
+  readOther();
+  if (GetParam().second == 1) {
+    EXPECT_GE(dos.listings.FrozenMapCount(), 1u);
+  }
+  EXPECT_EQ(names(), second) << "a map thawed holds what it held";
 }
+
+// (room for alias holders, live maps allowed)
+INSTANTIATE_TEST_SUITE_P(Settings, MapsLettingGo,
+                         ::testing::Values(std::pair<size_t, size_t>{0, 1024},
+                                           std::pair<size_t, size_t>{3u << 20, 1},
+                                           std::pair<size_t, size_t>{0, 1}));
 
 }  // namespace
