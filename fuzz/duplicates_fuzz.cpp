@@ -24,18 +24,20 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// A name entry of any 12 bytes and any directory number, in the list or not.
+// A name entry of any 12 bytes but a leading 0 (which marks a name kept in
+// the list's arena), and any directory number, in the list or not.
 survey::DupName Entry(FuzzedDataProvider& in) {
   survey::DupName e;
   const std::string name = in.ConsumeBytesAsString(survey::kDupNameWidth);
-  std::fill(std::copy(name.begin(), name.end(), e.DosName), std::end(e.DosName), ' ');
+  std::fill(std::copy(name.begin(), name.end(), e.Text.begin()), e.Text.end(), ' ');
+  if (e.Text[0] == 0) e.Text[0] = ' ';
   e.Dir = in.ConsumeBool() ? in.ConsumeIntegral<int32_t>() : in.ConsumeIntegralInRange(0, 250);
   return e;
 }
 
 // An entry as text: its shown name, then its directory number.
-std::string Text(const survey::DupName& e) {
-  return std::string(survey::DupShownName(e)) + std::to_string(e.Dir);
+std::string Text(const survey::DupNameList& names, const survey::DupName& e) {
+  return survey::DupShownName(names, e) + std::to_string(e.Dir);
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 1; i <= names.Count; ++i)
       out.emplace_back(std::string(survey::DupCompareName(names, names.entries[i])),
-                       Text(names.entries[i]));
+                       Text(names, names.entries[i]));
     return out;
   };
   auto before = pairs();

@@ -29,7 +29,7 @@ constexpr char kF5Message[] = "F5 to Write Duplicates to CVSU.DUPS";
 // The row of an entry with its long name and its directory's long path.
 std::string LongRow(const DupRows& from, const survey::DupName& entry) {
   const std::string_view host = survey::DupLongName(*from.names, entry);
-  const std::string name = host.empty() ? std::string(survey::DupShownName(entry))
+  const std::string name = host.empty() ? survey::DupShownName(*from.names, entry)
                                         : su::FittedName(su::ShownHostName(host), kNameWidth);
   const std::string path = survey::LongPath(*from.table, from.dirs->Rows[entry.Dir]);
   return su::LeftFilled(name, kNameWidth) + " " +
@@ -64,14 +64,15 @@ void SortDupNames(survey::DupNameList& names) {
     const int byName = survey::DupCompareName(names, ea).compare(survey::DupCompareName(names, eb));
     if (byName != 0) return byName < 0;
     const int byDir = CompareAsText(ea.Dir, eb.Dir);
-    return byDir != 0 ? byDir < 0 : survey::DupShownName(ea) < survey::DupShownName(eb);
+    return byDir != 0 ? byDir < 0
+                      : survey::DupShownName(names, ea) < survey::DupShownName(names, eb);
   });
 }
 
 std::string DupRowText(const DupRows& rows, int32_t n) {
   const survey::DupName& entry = rows.names->entries[rows.entries[n]];
   if (rows.table != nullptr && rows.names->LongNames) return LongRow(rows, entry);
-  const std::string row = std::string(survey::DupShownName(entry)) + " " +
+  const std::string row = survey::DupShownName(*rows.names, entry) + " " +
                           std::string(survey::DupDirPath(*rows.dirs, entry.Dir));
   return row.substr(0, kDupRowWidth);
 }

@@ -2,7 +2,9 @@
 // and the file names and directory paths the duplicate finder reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <string>
@@ -120,33 +122,36 @@ inline std::string FullPath(const DirTable& table, int32_t n) {
 
 constexpr size_t kDupNameWidth = 12;  // "NAME.EXT" padded with blanks
 
-// One file of the duplicate finder's list: its DOS name, the number of its
-// directory in the directory list, and where the name it is compared by
-// lies.  That name is the host's name folded to upper case in ASCII (a-z
-// only; upper as DOS names are, so that names that are valid 8.3 names keep
-// the order of their DOS names).  For a host name that folds to its DOS
-// name (every valid 8.3 name not shown with an added ".EXE") that is the
-// DOS name itself and nothing more is kept; other folded names lie in the
-// list's hostNames, and HostKey tells where (offset << 8 | length; 0: the
-// DOS name).  No part of an entry lives on the heap: a scan with the limits
-// lifted keeps millions of them.
+// One file of the duplicate finder's list, in 16 bytes (a scan with the
+// limits lifted keeps millions, none of them on the heap): the number of
+// its directory in the directory list, and what tells its DOS name and the
+// name it is compared by.  That name is the host's name folded to upper
+// case in ASCII (a-z only; upper as DOS names are, so that names that are
+// valid 8.3 names keep the order of their DOS names).
+//  - A host name that folds to its DOS name (every valid 8.3 name not shown
+//    with an added ".EXE"), or none known, keeps the DOS name itself in
+//    Text, cut or padded with blanks to 12.
+//  - Any other keeps its folded name in the list's hostNames, and Text
+//    holds a 0 then where it lies and how its DOS name is made again from
+//    it: its own 8.3 name or its alias number, with or without the .EXE
+//    rule (a DOS name made otherwise is kept after the host name).
+// With LongNames, the host name as spelled follows its folded name, and one
+// spelled as its DOS name keeps nothing but Text.
 struct DupName {
-  char DosName[kDupNameWidth] = {};  // cut or padded with blanks to 12
+  std::array<char, kDupNameWidth> Text{};
   int32_t Dir = 0;
-  uint64_t HostKey = 0;
 };
-static_assert(sizeof(DupName) == 24, "a name list entry stays 24 bytes");
+static_assert(sizeof(DupName) == 16, "a name list entry stays 16 bytes");
 
 // Entries are numbered from 1; index 0 is unused.  They lie in blocks (a
 // deque), so that millions of them grow without a doubled copy beside them.
-// With LongNames, each entry's host name as spelled follows its folded name
-// in hostNames, for showing; a host name that folds to the DOS name keeps
-// its spelling alone (marked in HostKey's top bit), and one spelled as the
-// DOS name nothing.
+// A host name met again among the last names kept is kept once: recent
+// tells where those lie, by a quick hash of their bytes.
 struct DupNameList {
   int32_t Count = 0;
   std::deque<DupName> entries = std::deque<DupName>(kMaxNames + 1);
   pc::NameArena hostNames;
+  std::vector<uint64_t> recent;
   bool LongNames = false;
 };
 
@@ -156,12 +161,33 @@ void AddDupName(DupNameList& names, std::string_view dosName, std::string_view h
                 int32_t dir);
 
 // An entry's DOS name as shown: its 12 characters, blanks included.
-inline std::string_view DupShownName(const DupName& entry) {
-  return std::string_view(entry.DosName, kDupNameWidth);
+std::string DupShownName(const DupNameList& names, const DupName& entry);
+
+// A place in hostNames in 48 bits (block << 24 | offset: no block of the
+// arena reaches 2^24 bytes), and back.
+inline uint64_t DupPackedPlace(uint64_t place) { return (place >> 32) << 24 | (place & 0xFFFFFF); }
+inline uint64_t DupUnpackedPlace(uint64_t packed) {
+  return (packed >> 24) << 32 | (packed & 0xFFFFFF);
+}
+
+// For an entry whose Text starts with 0: where its folded name lies (Text's
+// last 6 bytes) and its length (the byte before them).
+inline uint64_t DupNamePlace(const DupName& entry) {
+  uint64_t tail = 0;
+  std::memcpy(&tail, entry.Text.data() + 4, 8);
+  return DupUnpackedPlace(tail >> 16);
+}
+inline size_t DupNameLength(const DupName& entry) {
+  return static_cast<uint8_t>(entry.Text[5]);
 }
 
 // The name an entry is compared by: its folded host name.
-std::string_view DupCompareName(const DupNameList& names, const DupName& entry);
+inline std::string_view DupCompareName(const DupNameList& names, const DupName& entry) {
+  if (entry.Text[0] == 0) return names.hostNames.Get(DupNamePlace(entry), DupNameLength(entry));
+  size_t length = kDupNameWidth;
+  while (length > 0 && entry.Text[length - 1] == ' ') --length;
+  return std::string_view(entry.Text.data(), length);
+}
 
 // An entry's host name as spelled, kept when the list keeps long names;
 // else empty.

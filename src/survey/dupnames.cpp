@@ -1,63 +1,165 @@
 // The duplicate finder's name list: each file's DOS name and directory, and
 // the folded host names it compares.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
+#include "platform/core/dos_names.h"
 #include "survey/dirtable.h"
 
 namespace survey {
+
+namespace dn = pc::dosname;
 
 namespace {
 
 // A character folded to upper case in ASCII (a-z only).
 char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A host key's mark that hostNames holds only the name as spelled, for
-// showing: the name compared is the DOS name.
-constexpr uint64_t kSpelledOnly = uint64_t{1} << 63;
+// How an entry whose folded name lies in hostNames tells its DOS name.
+constexpr uint8_t kExeRule = 1;  // made with the .EXE rule
+constexpr uint8_t kAlias = 2;    // the alias of the number kept; else its own 8.3 name
+constexpr uint8_t kKeptDos = 4;  // kept after the host name, 12 characters
+constexpr uint8_t kSpelled = 8;  // the host name as spelled follows the folded one
 
-// Where a host key's text starts in hostNames.
-size_t KeyOffset(uint64_t key) { return static_cast<size_t>((key & ~kSpelledOnly) >> 8); }
+// Where an entry's names lie and how its DOS name is made, as Text keeps
+// them after its 0: how, the alias number (3 bytes), the folded name's
+// length, and its place in hostNames (see DupNamePlace).
+struct Ref {
+  uint8_t how = 0;
+  uint32_t n = 0;
+  uint8_t length = 0;
+  uint64_t place = 0;
+};
+
+static_assert(std::endian::native == std::endian::little, "Text is read as little-endian words");
+
+void PutRef(DupName& entry, const Ref& ref) {
+  const uint32_t head = uint32_t{ref.how} << 8 | (ref.n & 0xFFFF) << 16;
+  const uint64_t tail = (ref.n >> 16 & 0xFF) | uint64_t{ref.length} << 8 |
+                        DupPackedPlace(ref.place) << 16;
+  std::memcpy(entry.Text.data(), &head, 4);
+  std::memcpy(entry.Text.data() + 4, &tail, 8);
+}
+
+// False when the entry keeps its DOS name in Text.
+bool GetRef(const DupName& entry, Ref& ref) {
+  if (entry.Text[0] != 0) return false;
+  uint32_t head = 0;
+  std::memcpy(&head, entry.Text.data(), 4);
+  ref.how = static_cast<uint8_t>(head >> 8);
+  ref.n = (head >> 16) | (static_cast<uint32_t>(static_cast<uint8_t>(entry.Text[4])) << 16);
+  ref.length = static_cast<uint8_t>(DupNameLength(entry));
+  ref.place = DupNamePlace(entry);
+  return true;
+}
+
+// How the DOS name is made again from the folded host name: as its own 8.3
+// name or as an alias, with or without the .EXE rule; kKeptDos when neither
+// gives it.
+uint8_t HowMade(std::string_view folded, std::string_view dosName, uint32_t& n) {
+  dn::Fcb dos, made;
+  if (!dn::ParseDosName(dosName, dos) || dn::FcbToName(dos) != dosName) return kKeptDos;
+  for (const uint8_t exe : {uint8_t{0}, kExeRule}) {
+    if (dn::NaturalName(folded, exe != 0, made) && made == dos) return exe;
+  }
+  dn::AliasParts parts;
+  if (!dn::SplitAlias(dos, parts)) return kKeptDos;
+  for (const uint8_t exe : {uint8_t{0}, kExeRule}) {
+    if (dn::AliasName(dn::MakeStem(folded, exe != 0), parts.n, made) && made == dos) {
+      n = parts.n;
+      return kAlias | exe;
+    }
+  }
+  return kKeptDos;
+}
+
+constexpr size_t kRecentSlots = 1 << 14;
+
+// Keeps the bytes in hostNames, or finds them there among those kept
+// lately; their place.
+uint64_t Keep(DupNameList& names, std::string_view bytes) {
+  if (names.recent.empty()) names.recent.assign(kRecentSlots, 0);
+  uint64_t& slot = names.recent[dn::QuickHash(bytes) & (kRecentSlots - 1)];
+  if ((slot & 0xFFFF) == bytes.size()) {
+    const uint64_t place = DupUnpackedPlace(slot >> 16);
+    if (names.hostNames.Get(place, bytes.size()) == bytes) return place;
+  }
+  const uint64_t place = names.hostNames.Add(bytes);
+  slot = DupPackedPlace(place) << 16 | bytes.size();
+  return place;
+}
+
+// The DOS name padded with blanks (or cut) to 12 characters.
+void PutDosName(std::string_view dosName, char* to) {
+  const std::string_view shown = dosName.substr(0, kDupNameWidth);
+  std::fill(std::copy(shown.begin(), shown.end(), to), to + kDupNameWidth, ' ');
+}
 
 }  // namespace
 
 void AddDupName(DupNameList& names, std::string_view dosName, std::string_view hostName,
                 int32_t dir) {
   DupName& entry = Slot(names.entries, ++names.Count);
-  const std::string_view shown = dosName.substr(0, kDupNameWidth);
-  std::fill(std::copy(shown.begin(), shown.end(), entry.DosName), std::end(entry.DosName), ' ');
   entry.Dir = dir;
   bool sameAsDos = hostName.size() == dosName.size();
   for (size_t i = 0; sameAsDos && i < hostName.size(); ++i)
     sameAsDos = Folded(hostName[i]) == dosName[i];
-  entry.HostKey = 0;
-  // Shown long, a name that folds to its DOS name keeps only its spelling,
-  // and one spelled as its DOS name nothing at all.
   const bool keep = names.LongNames ? hostName != dosName : !sameAsDos;
-  if (keep && !hostName.empty() && hostName.size() <= 0xFF) {
-    char folded[0xFF];
-    const size_t length = sameAsDos ? 0 : hostName.size();
-    for (size_t i = 0; i < length; ++i) folded[i] = Folded(hostName[i]);
-    const uint64_t at = names.hostNames.Add(std::string_view(folded, length),
-                                            names.LongNames ? hostName : std::string_view());
-    entry.HostKey = at << 8 | hostName.size();
-    if (sameAsDos) entry.HostKey |= kSpelledOnly;
+  if (!keep || hostName.empty() || hostName.size() > 0xFF) {
+    PutDosName(dosName, entry.Text.data());
+    if (entry.Text[0] != 0) return;
+    hostName = {};  // a 0 would mark a reference: kept in hostNames instead
   }
+  // the folded name (or the DOS name compared without one), then the
+  // spelling and the DOS name when kept
+  char bytes[2 * 0xFF + kDupNameWidth];
+  size_t length = hostName.size();
+  for (size_t i = 0; i < length; ++i) bytes[i] = Folded(hostName[i]);
+  Ref ref;
+  ref.how = length == 0 ? kKeptDos : HowMade(std::string_view(bytes, length), dosName, ref.n);
+  if (length == 0) {
+    const std::string_view trimmed = dn::TrimBlanks(std::string_view(entry.Text.data(), kDupNameWidth));
+    length = std::copy(trimmed.begin(), trimmed.end(), bytes) - bytes;
+  }
+  ref.length = static_cast<uint8_t>(length);
+  size_t used = length;
+  if (names.LongNames && !hostName.empty()) {
+    std::copy(hostName.begin(), hostName.end(), bytes + used);
+    used += length;
+    ref.how |= kSpelled;
+  }
+  if (ref.how & kKeptDos) PutDosName(dosName, bytes + used), used += kDupNameWidth;
+  ref.place = Keep(names, std::string_view(bytes, used));
+  PutRef(entry, ref);
+}
+
+std::string DupShownName(const DupNameList& names, const DupName& entry) {
+  Ref ref;
+  if (!GetRef(entry, ref)) return std::string(entry.Text.data(), kDupNameWidth);
+  const std::string_view folded = names.hostNames.Get(ref.place, ref.length);
+  if (ref.how & kKeptDos) {
+    const size_t at = ref.length * (ref.how & kSpelled ? 2 : 1);
+    return std::string(names.hostNames.Get(ref.place + at, kDupNameWidth));
+  }
+  dn::Fcb made{};
+  const bool exe = (ref.how & kExeRule) != 0;
+  if (ref.how & kAlias) {
+    dn::AliasName(dn::MakeStem(folded, exe), ref.n, made);
+  } else {
+    dn::NaturalName(folded, exe, made);
+  }
+  std::string shown(kDupNameWidth, ' ');
+  PutDosName(dn::FcbToName(made), shown.data());
+  return shown;
 }
 
 std::string_view DupLongName(const DupNameList& names, const DupName& entry) {
-  if (!names.LongNames || entry.HostKey == 0) return {};
-  const size_t length = entry.HostKey & 0xFF;
-  const size_t folded = entry.HostKey & kSpelledOnly ? 0 : length;
-  return names.hostNames.Get(KeyOffset(entry.HostKey) + folded, length);
+  Ref ref;
+  if (!names.LongNames || !GetRef(entry, ref) || !(ref.how & kSpelled)) return {};
+  return names.hostNames.Get(ref.place + ref.length, ref.length);
 }
 
-std::string_view DupCompareName(const DupNameList& names, const DupName& entry) {
-  if (entry.HostKey != 0 && !(entry.HostKey & kSpelledOnly))
-    return names.hostNames.Get(KeyOffset(entry.HostKey), entry.HostKey & 0xFF);
-  std::string_view name = DupShownName(entry);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name;
-}
 
 }  // namespace survey

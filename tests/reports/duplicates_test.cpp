@@ -30,7 +30,7 @@ survey::DupName Entry(const std::string& name, int dir) {
 std::vector<std::string> Texts(const survey::DupNameList& names) {
   std::vector<std::string> texts;
   for (int32_t i = 1; i <= names.Count; ++i)
-    texts.push_back(std::string(survey::DupShownName(names.entries[i])) +
+    texts.push_back(survey::DupShownName(names, names.entries[i]) +
                     std::to_string(names.entries[i].Dir));
   return texts;
 }

@@ -70,7 +70,7 @@ struct Scanner {
 // Name list entry n as its DOS name padded to 12 and its directory's number.
 std::string Entry(const survey::DupNameList& names, int n) {
   const survey::DupName& e = names.entries[n];
-  return std::string(survey::DupShownName(e)) + std::to_string(e.Dir);
+  return survey::DupShownName(names, e) + std::to_string(e.Dir);
 }
 
 // Makes the directories of a tree, each given by its path below the root
