@@ -73,7 +73,7 @@ std::string DupRowText(const DupRows& rows, int32_t n) {
   const survey::DupName& entry = rows.names->entries[rows.entries[n]];
   if (rows.table != nullptr && rows.names->LongNames) return LongRow(rows, entry);
   const std::string row = survey::DupShownName(*rows.names, entry) + " " +
-                          std::string(survey::DupDirPath(*rows.dirs, entry.Dir));
+                          survey::DupDirPath(*rows.dirs, rows.table, entry.Dir);
   return row.substr(0, kDupRowWidth);
 }
 
@@ -195,8 +195,7 @@ void FindDuplicates(survey::Program& p) {
   survey::ShowMainHint(p);
   TellNameBound(p);
   DupRows found;
-  if (FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows),
-                  p.LongNames ? &p.dirs : nullptr))
+  if (FindDupRows(p.dupNames, p.dupDirs, found, survey::TableBound(p, kMaxDupRows), &p.dirs))
     survey::TellOnce(p, "duplicate rows",
                      "the duplicates window holds the first " +
                          su::IntToGroupedText(kMaxDupRows) + " rows" + survey::kAllShowsThem);

@@ -21,8 +21,8 @@ struct DupRows {
   int32_t count = 0;
   std::vector<int32_t> entries = std::vector<int32_t>(kDupRowCapacity + 1);
   // Where the texts come from: the names, their directories, and the table
-  // that gives the directories' long paths when long names are shown (or
-  // none).
+  // that gives the directories' paths (long ones when long names are shown),
+  // or none.
   const survey::DupNameList* names = nullptr;
   const survey::DupDirList* dirs = nullptr;
   const survey::DirTable* table = nullptr;

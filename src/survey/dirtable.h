@@ -193,14 +193,15 @@ inline std::string_view DupCompareName(const DupNameList& names, const DupName& 
 // else empty.
 std::string_view DupLongName(const DupNameList& names, const DupName& entry);
 
-// Paths of the directories that hold recorded files: each one's first 30
-// characters for showing (DupDirPath), kept end to end in pathTexts with
-// pathAt[n] telling where (offset << 8 | length), and Rows each one's row in
-// the directory table (whose FullPath tells them apart).
+// Paths of the directories that hold recorded files, and Rows each one's
+// row in the directory table (whose FullPath tells them apart).  Each one's
+// first 30 characters are shown (DupDirPath): those of its row's FullPath,
+// as the scan met them, unless a path is kept for it in pathTexts, with
+// pathAt[n] telling where (offset << 8 | length).
 struct DupDirList {
   int32_t Count = 0;
   pc::NameArena pathTexts;
-  std::vector<uint64_t> pathAt = std::vector<uint64_t>(kMaxDirs + 1);
+  std::vector<uint64_t> pathAt;
   std::vector<int32_t> Rows = std::vector<int32_t>(kMaxDirs + 1);
 };
 
@@ -210,11 +211,29 @@ inline void SetDupDirPath(DupDirList& dirs, int32_t n, std::string_view path) {
   Slot(dirs.pathAt, n) = dirs.pathTexts.Add(path) << 8 | path.size();
 }
 
-// Directory n's path as kept (empty when none is).
-inline std::string_view DupDirPath(const DupDirList& dirs, int32_t n) {
-  const uint64_t at = static_cast<size_t>(n) < dirs.pathAt.size() ? dirs.pathAt[n] : 0;
-  if ((at & 0xFF) == 0) return {};
-  return dirs.pathTexts.Get(at >> 8, at & 0xFF);
+// The first width characters of FullPath(table, n), without building the
+// rest of a deep path.
+inline std::string FullPathStart(const DirTable& table, int32_t n, size_t width) {
+  std::vector<int32_t> chain;
+  for (int32_t i = n; i > 0; i = table.rows[i].Parent) chain.push_back(i);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend() && path.size() < width; ++it) {
+    if (it != chain.rbegin()) path += '\\';
+    path += table.rows[*it].Name;
+  }
+  return path.substr(0, width);
+}
+
+// Directory n's path as shown: the one kept, else the first 30 characters
+// of its row's path in the table (when one is given); else empty.
+inline std::string DupDirPath(const DupDirList& dirs, const DirTable* table, int32_t n) {
+  const uint64_t at = n > 0 && static_cast<size_t>(n) < dirs.pathAt.size() ? dirs.pathAt[n] : 0;
+  if ((at & 0xFF) != 0) return std::string(dirs.pathTexts.Get(at >> 8, at & 0xFF));
+  if (table == nullptr || n < 1 || n > dirs.Count || static_cast<size_t>(n) >= dirs.Rows.size())
+    return {};
+  const int32_t row = dirs.Rows[n];
+  if (row < 1 || row > table->Count) return {};
+  return FullPathStart(*table, row, kPathWidth);
 }
 
 }  // namespace survey

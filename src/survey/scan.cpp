@@ -146,14 +146,22 @@ int32_t AddRow(ScanState& s, int32_t parent, std::string_view name, std::string_
   return n;
 }
 
-// The directory of the row as a new entry of the duplicate list; 0 when
-// the list already holds bound entries.  Each directory is listed once, so
-// its listing keeps the number it was given.
-int32_t AddDupDir(DupDirList& dirs, int32_t row, std::string_view shown, int32_t bound) {
+// Below this many levels a path's first 30 characters are found by
+// walking up the table; deeper, they are kept (each level adds two at
+// least, so a deeper path always fills them).
+constexpr size_t kDupPathLevels = kPathWidth / 2 + 1;
+
+// The directory of the row, whose path shown is the one the walk shows at
+// the given depth, as a new entry of the duplicate list; 0 when the list
+// already holds bound entries.  Each directory is listed once, so its
+// listing keeps the number it was given.  The walk spells that path from
+// the names of the rows, so it is kept only for a deep directory.
+int32_t AddDupDir(DupDirList& dirs, int32_t row, std::string_view shown, size_t depth,
+                  int32_t bound) {
   if (dirs.Count >= bound) return 0;
   const int32_t n = dirs.Count + 1;
   Slot(dirs.Rows, n) = row;
-  SetDupDirPath(dirs, n, su::CutText(shown, kPathWidth));
+  if (depth > kDupPathLevels) SetDupDirPath(dirs, n, su::CutText(shown, kPathWidth));
   dirs.Count = n;
   return n;
 }
@@ -167,7 +175,8 @@ void RecordName(ScanState& s, const Walk& w, const pc::SearchRec& rec, Totals& t
       names.Count >= TableBound(s.p, kMaxNames))
     return;
   if (totals.dupDir == 0)
-    totals.dupDir = AddDupDir(s.p.dupDirs, w.levels.back().row, w.shown, TableBound(s.p, kMaxDirs));
+    totals.dupDir = AddDupDir(s.p.dupDirs, w.levels.back().row, w.shown, w.levels.size(),
+                              TableBound(s.p, kMaxDirs));
   const int32_t dir = totals.dupDir;
   if (dir == 0) return;
   AddDupName(names, name, rec.hostName, dir);

@@ -228,12 +228,32 @@ TEST(ScanEntries, EqualNamesInTwoDirectories) {
   Scanner s;
   s.Scan(fs);
   ASSERT_EQ(s.p.dupDirs.Count, 2);
-  EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, 1), "C:\\SUB");
-  EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, 2), "C:");
+  EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, &s.p.dirs, 1), "C:\\SUB");
+  EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, &s.p.dirs, 2), "C:");
   ASSERT_EQ(s.p.dupNames.Count, 3);
   EXPECT_EQ(Entry(s.p.dupNames, 1), "SAME.TXT    1");
   EXPECT_EQ(Entry(s.p.dupNames, 2), "SAME.TXT    2");
   EXPECT_EQ(Entry(s.p.dupNames, 3), "LONGNAME.EXT2");
+}
+
+// Each directory's path in the duplicate list is the first 30 characters
+// of its full path, at every depth: shallow ones found from the table, deep
+// ones (whose 30 characters are all of their upper levels) kept.
+TEST(ScanEntries, DuplicatePathsAtEveryDepth) {
+  FakeLister fs;
+  std::string path = "C:";
+  for (int depth = 2; depth <= 20; ++depth) {
+    fs.Dir(path, "D");
+    path += "\\D";
+    fs.File(path, "F.TXT", 1);
+  }
+  Scanner s;
+  s.Scan(fs);
+  ASSERT_EQ(s.p.dupDirs.Count, 19);
+  for (int32_t n = 1; n <= s.p.dupDirs.Count; ++n) {
+    const std::string full = survey::FullPath(s.p.dirs, s.p.dupDirs.Rows[n]);
+    EXPECT_EQ(survey::DupDirPath(s.p.dupDirs, &s.p.dirs, n), full.substr(0, 30)) << full;
+  }
 }
 
 // The 4,001st name is dropped silently, and later directories add no path;
@@ -615,8 +635,8 @@ TEST(ScanHost, CutPathNamingAnotherDirectory) {
   const survey::Program& p = h.s->p;
   EXPECT_EQ(h.s->Row(rowDx).Bytes, 2);
   ASSERT_EQ(p.dupDirs.Count, 2);
-  EXPECT_EQ(survey::DupDirPath(p.dupDirs, 1), d);
-  EXPECT_EQ(survey::DupDirPath(p.dupDirs, 2), d);
+  EXPECT_EQ(survey::DupDirPath(p.dupDirs, &p.dirs, 1), d);
+  EXPECT_EQ(survey::DupDirPath(p.dupDirs, &p.dirs, 2), d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[1]), d);
   EXPECT_EQ(survey::FullPath(p.dirs, p.dupDirs.Rows[2]), d + "X");
   EXPECT_EQ(Entry(p.dupNames, 1), "ONE.TXT     1");
