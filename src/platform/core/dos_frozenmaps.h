@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +13,7 @@ namespace pc {
 
 class FrozenMaps {
  public:
-  // Keeps the directory's bytes.
+  // Keeps the directory's bytes, in place of any kept before.
   void Put(uint64_t dev, uint64_t ino, std::string_view bytes);
   // Hands the directory's bytes to out and forgets them; false when none
   // are kept.
@@ -23,19 +22,22 @@ class FrozenMaps {
   size_t Count() const { return count_; }
 
  private:
+  // A directory's record in the arena: the length of what follows (4
+  // bytes), its device and inode numbers and its bytes.
   struct Record {
     uint64_t dev = 0, ino = 0;
-    uint64_t place = 0;   // in the arena
-    uint32_t length = 0;  // 0: nothing kept
+    std::string_view bytes;
   };
-  Record* RecordOf(uint64_t dev, uint64_t ino, bool add);
+  uint32_t LengthAt(uint64_t place) const;
+  Record Read(uint64_t place) const;
+  size_t Home(uint64_t slot) const;
+  size_t Find(uint64_t dev, uint64_t ino) const;  // its slot, or the free one ending the search
+  void Erase(size_t slot);
   void Grow();
   void Repack();
 
-  // Each directory met keeps its record (a block list: no doubled copy),
-  // so the slots never lose one.
-  std::deque<Record> records_;
-  std::vector<uint32_t> slots_;  // record index + 1, 0 = free
+  // Open addressing, at most 3/4 full: a record's place + 1, 0 = free.
+  std::vector<uint64_t> slots_;
   NameArena arena_;
   size_t count_ = 0;
   size_t liveBytes_ = 0, deadBytes_ = 0;  // arena bytes kept, and forgotten

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/varint.h"
+
 namespace pc {
 
 using dosname::Fcb;
@@ -344,7 +346,7 @@ bool TakeBytes(std::string_view& in, T& value, size_t size = sizeof(T)) {
 // its value, after their count.
 template <typename V>
 void PutTable(std::string& out, const ShortKeyTable<11, V>& table, size_t valueSize) {
-  PutBytes(out, static_cast<uint32_t>(table.Size()));
+  PutVarint(out, table.Size());
   table.ForEach([&](const auto& key, V value) {
     out.append(key.data(), key.size());
     PutBytes(out, value, valueSize);
@@ -353,9 +355,9 @@ void PutTable(std::string& out, const ShortKeyTable<11, V>& table, size_t valueS
 
 template <typename V>
 bool TakeTable(std::string_view& in, ShortKeyTable<11, V>& table, size_t valueSize) {
-  uint32_t count = 0;
-  if (!TakeBytes(in, count) || in.size() / (11 + valueSize) < count) return false;
-  for (uint32_t i = 0; i < count; ++i) {
+  uint64_t count = 0;
+  if (!TakeVarint(in, count) || in.size() / (11 + valueSize) < count) return false;
+  for (uint64_t i = 0; i < count; ++i) {
     typename ShortKeyTable<11, V>::Key key;
     std::memcpy(key.data(), in.data(), key.size());
     in.remove_prefix(key.size());
@@ -370,13 +372,14 @@ bool TakeTable(std::string_view& in, ShortKeyTable<11, V>& table, size_t valueSi
 }  // namespace
 
 // Its marks, the digest, then its own 8.3 names with their case bits and
-// the highest alias number of each kind (three bytes: 23 bits).
+// the highest alias number of each kind (three bytes: 23 bits), each table
+// after its count.
 std::string NameMap::Frozen() const {
   std::string out;
   PutBytes(out, static_cast<uint8_t>((compact_ ? kFrozenCompact : 0) |
                                      (replayable_ ? kFrozenReplayable : 0) |
                                      (naturalTilde_ ? kFrozenTilde : 0)));
-  PutBytes(out, digest_.sum), PutBytes(out, digest_.mix), PutBytes(out, digest_.count);
+  PutBytes(out, digest_.sum), PutBytes(out, digest_.mix), PutVarint(out, digest_.count);
   PutTable(out, naturals_, 2);
   PutTable(out, aliasTops_, 3);
   return out;
@@ -386,7 +389,7 @@ bool NameMap::Thaw(std::string_view in) {
   uint8_t marks = 0;
   NameMap map;
   if (!TakeBytes(in, marks) || !TakeBytes(in, map.digest_.sum) ||
-      !TakeBytes(in, map.digest_.mix) || !TakeBytes(in, map.digest_.count) ||
+      !TakeBytes(in, map.digest_.mix) || !TakeVarint(in, map.digest_.count) ||
       !TakeTable(in, map.naturals_, 2) || !TakeTable(in, map.aliasTops_, 3) || !in.empty())
     return false;
   map.compact_ = marks & kFrozenCompact;

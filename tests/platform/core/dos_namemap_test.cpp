@@ -84,7 +84,8 @@ TEST(NameMapFreezing, ThawedMapHoldsWhatItHeld) {
 }
 
 // Many directories put, some taken back and put again (so that the arena is
-// packed anew): each gives back its own bytes once, then none.
+// packed anew), one put twice: each gives back its latest bytes once, then
+// none.
 TEST(NameMapFreezing, StoreKeepsEachDirectoryApart) {
   pc::FrozenMaps store;
   const auto bytesOf = [](uint64_t n, int round) {
@@ -100,6 +101,9 @@ TEST(NameMapFreezing, StoreKeepsEachDirectoryApart) {
     if (n % 4 == 0) store.Put(n % 7, n, bytesOf(n, 1));
   }
   EXPECT_FALSE(store.Take(99, 0, out)) << "another device";
+  EXPECT_EQ(store.Count(), kDirs / 2 + kDirs / 4);
+  store.Put(1, 1, "first");
+  store.Put(1, 1, bytesOf(1, 0));  // in place of the first
   EXPECT_EQ(store.Count(), kDirs / 2 + kDirs / 4);
   for (uint64_t n = 0; n < kDirs; ++n) {
     const bool kept = n % 2 == 1 || n % 4 == 0;
