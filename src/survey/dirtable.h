@@ -39,9 +39,10 @@ constexpr char kUnreadableMark[] = " (!)";
 // One directory of the scan, numbered by its row in the map.  Its full
 // path is kept as its parent's row and its own name (see FullPath), so a
 // tree of any depth costs the same per row.
+// (The small fields lie together: a row takes 104 bytes, not 112, with
+// 32-byte strings.)
 struct DirEntry {
   std::string TreeText;       // tree prefix, connector and name; at most 40
-  uint8_t Level = 1;          // 1 for the root
   int64_t Bytes = 0;          // bytes of the files directly in the directory
   double PercentOfTotal = 0;  // of the drive's size
   double PercentOfUsed = 0;   // of all bytes found
@@ -49,6 +50,7 @@ struct DirEntry {
   // The row of the directory holding this one; 0 for the directory the
   // scan started from.
   int32_t Parent = 0;
+  uint8_t Level = 1;  // 1 for the root
   // How many characters of TreeText are the tree's lines and blanks before
   // the name: the lines are found there, never in the name.
   uint8_t PrefixLength = 0;

@@ -25,6 +25,20 @@ std::string Fitted(int64_t value, int width, bool grouped) {
   return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
 }
 
+// A row of the map: its tree text, level, bytes, percentages of the drive
+// and of the used space, and files.
+survey::DirEntry MapEntry(const std::string& text, uint8_t level, int64_t bytes, double ofTotal,
+                          double ofUsed, int32_t files) {
+  survey::DirEntry e;
+  e.TreeText = text;
+  e.Level = level;
+  e.Bytes = bytes;
+  e.PercentOfTotal = ofTotal;
+  e.PercentOfUsed = ofUsed;
+  e.FileCount = files;
+  return e;
+}
+
 struct RowCase {
   const char* what;
   survey::DirEntry entry;
@@ -33,21 +47,21 @@ struct RowCase {
 
 TEST(MapRow, FieldsStandInTheirColumnsAndNoFigureIsCut) {
   const RowCase cases[] = {
-      {"empty directory", {" \\ (ROOT)", 1, 0, 0, 0, 0}, "         0", "   0",
+      {"empty directory", MapEntry(" \\ (ROOT)", 1, 0, 0, 0, 0), "         0", "   0",
        " 0.00%  0.00%  "},
-      {"ten-character bytes", {" \xC3\xC4" "DOS", 2, 12345678, 12.5, 33.333, 7},
+      {"ten-character bytes", MapEntry(" \xC3\xC4" "DOS", 2, 12345678, 12.5, 33.333, 7),
        "12,345,678", "   7", "12.50% 33.33%  "},
-      {"all the used space", {" \xC3\xC4" "X", 2, 10, 0.004, 100, 1}, "        10",
+      {"all the used space", MapEntry(" \xC3\xC4" "X", 2, 10, 0.004, 100, 1), "        10",
        "   1", " 0.00% 100.00% "},
       {"over 2 GiB and 10,000 files",
-       {" \xC3\xC4" "BIG", 2, 3221225472LL, 1, 2, 10000},
+       MapEntry(" \xC3\xC4" "BIG", 2, 3221225472LL, 1, 2, 10000),
        Fitted(3221225472LL, 10, true), Fitted(10000, 4, false), " 1.00%  2.00%  "},
-      {"just under 1,000% of the drive", {" \xC3\xC4" "S", 2, 5, 999.994, 5, 1},
+      {"just under 1,000% of the drive", MapEntry(" \xC3\xC4" "S", 2, 5, 999.994, 5, 1),
        "         5", "   1", "999.99%  5.00% "},
-      {"1,000% of the drive", {" \xC3\xC4" "S", 2, 5, 999.996, 5, 1}, "         5",
+      {"1,000% of the drive", MapEntry(" \xC3\xC4" "S", 2, 5, 999.996, 5, 1), "         5",
        "   1", ">999.9%  5.00% "},
       {"a sum held at the 64-bit limit",
-       {" \xC3\xC4" "HUGE", 2, INT64_MAX, 838860800.0, 100, 3},
+       MapEntry(" \xC3\xC4" "HUGE", 2, INT64_MAX, 838860800.0, 100, 3),
        "8,388,608T", "   3", ">999.9% 100.00%"},
   };
   for (const auto& c : cases) {
@@ -62,7 +76,7 @@ TEST(MapRow, FieldsStandInTheirColumnsAndNoFigureIsCut) {
 }
 
 TEST(MapRow, WideFiguresUseUnitsNotTheirFirstDigits) {
-  const survey::DirEntry e{" \xC3\xC4" "BIG", 2, 3221225472LL, 0, 0, 10000};
+  const survey::DirEntry e = MapEntry(" \xC3\xC4" "BIG", 2, 3221225472LL, 0, 0, 10000);
   const std::string row = survey::MapRow(e);
   EXPECT_NE(row.substr(25, 10), "3,221,225,");
   EXPECT_NE(row.substr(37, 4), "1000");
@@ -71,7 +85,8 @@ TEST(MapRow, WideFiguresUseUnitsNotTheirFirstDigits) {
 }
 
 TEST(MapRow, LongTreeTextIsCutAtTwentyFiveCharacters) {
-  const survey::DirEntry e{" \xB3 \xB3 \xB3 \xB3 \xB3 \xB3   \xC3\xC4" "VERYLONGNAME.EXT", 8, 0, 0, 0, 0};
+  const survey::DirEntry e =
+      MapEntry(" \xB3 \xB3 \xB3 \xB3 \xB3 \xB3   \xC3\xC4" "VERYLONGNAME.EXT", 8, 0, 0, 0, 0);
   EXPECT_EQ(survey::MapRow(e).substr(0, 25), e.TreeText.substr(0, 25));
 }
 
