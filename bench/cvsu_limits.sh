@@ -78,21 +78,26 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Without the setting, a full table adds the "Too many files" notice, which
-# takes one more Enter.
+# takes one more Enter.  Lifted and default runs alternate in paired rounds;
+# the figures are their medians.
+rounds=5
 for name in tree usrshare; do
   dir=$([ "$name" = tree ] && echo "$tree" || echo "$share")
   survey "$dir" none "Enter Esc" >/dev/null 2>&1 || { echo "cvsu_limits: cvsu failed on $dir"; exit 1; }
-  lifted=$(best "$dir" none "Enter Esc")
-  plain=$(best "$dir" "" "Enter Enter Esc")
+  paired_reset
+  contender lifted env -C "$dir" CVSU_LIMITS=none CVSU_KEYS="Enter Esc" "$cvsu"
+  contender default env -C "$dir" CVSU_LIMITS= CVSU_KEYS="Enter Enter Esc" "$cvsu"
+  [ "$name" = usrshare ] && contender du du -s --apparent-size -x "$dir"
+  run_rounds "$rounds" || { echo "cvsu_limits: a run failed on $dir"; exit 1; }
+  lifted=$(figure lifted wall)
+  plain=$(figure default wall)
   r=$(ratio "$lifted" "$plain")
   line="cvsu_limits $name scan: lifted ${lifted}s default ${plain}s (ratio $r"
   if [ "$name" = tree ]; then
     verdict=$(awk -v r="$r" 'BEGIN { print (r <= 1.1) ? "target met" : "TARGET MISSED" }')
-    echo "$line, $verdict: <= 1.1)"
+    echo "$line, $verdict: <= 1.1; medians of $rounds paired rounds)"
   else
-    dus=()
-    for _ in $(seq "$runs"); do dus+=("$(wall du -s --apparent-size -x "$dir")"); done
-    echo "$line; the default stops at 200 directories), du $(median "${dus[@]}")s"
+    echo "$line; the default stops at 200 directories), du $(figure du wall)s"
   fi
 done
 

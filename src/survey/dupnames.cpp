@@ -55,39 +55,51 @@ bool GetRef(const DupName& entry, Ref& ref) {
   return true;
 }
 
+// True when the DOS name is spelled as DOS spells the name it parses to:
+// upper case, no blanks, no dot ending it.
+bool Canonical(std::string_view dosName, dn::Fcb& fcb) {
+  if (dosName.empty() || dosName.back() == '.' || !dn::ParseDosName(dosName, fcb)) return false;
+  return std::none_of(dosName.begin(), dosName.end(),
+                      [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
+}
+
 // How the DOS name is made again from the folded host name: as its own 8.3
-// name or as an alias, with or without the .EXE rule; kKeptDos when neither
-// gives it.
+// name or as an alias (which has a "~"), with the .EXE rule when the host
+// name has no dot and the DOS name ends ".EXE"; kKeptDos when that does not
+// give it.
 uint8_t HowMade(std::string_view folded, std::string_view dosName, uint32_t& n) {
   dn::Fcb dos, made;
-  if (!dn::ParseDosName(dosName, dos) || dn::FcbToName(dos) != dosName) return kKeptDos;
-  for (const uint8_t exe : {uint8_t{0}, kExeRule}) {
-    if (dn::NaturalName(folded, exe != 0, made) && made == dos) return exe;
-  }
+  if (!Canonical(dosName, dos)) return kKeptDos;
+  const bool exe = folded.find('.') == std::string_view::npos && dos[8] == 'E' &&
+                   dos[9] == 'X' && dos[10] == 'E';
+  const uint8_t exeRule = exe ? kExeRule : 0;
   dn::AliasParts parts;
-  if (!dn::SplitAlias(dos, parts)) return kKeptDos;
-  for (const uint8_t exe : {uint8_t{0}, kExeRule}) {
-    if (dn::AliasName(dn::MakeStem(folded, exe != 0), parts.n, made) && made == dos) {
-      n = parts.n;
-      return kAlias | exe;
-    }
+  if (dosName.find('~') != std::string_view::npos && dn::SplitAlias(dos, parts) &&
+      dn::AliasName(dn::MakeStem(folded, exe), parts.n, made) && made == dos) {
+    n = parts.n;
+    return kAlias | exeRule;
   }
+  if (dn::NaturalName(folded, exe, made) && made == dos) return exeRule;
   return kKeptDos;
 }
 
 constexpr size_t kRecentSlots = 1 << 14;
 
 // Keeps the bytes in hostNames, or finds them there among those kept
-// lately; their place.
+// lately; their place.  A slot holds the place of the bytes kept last under
+// its hash, then 16 bits: their length (at most 2 * 255 + 12, 10 bits) and
+// 6 more bits of the hash, so that bytes are seldom compared in vain.
 uint64_t Keep(DupNameList& names, std::string_view bytes) {
   if (names.recent.empty()) names.recent.assign(kRecentSlots, 0);
-  uint64_t& slot = names.recent[dn::QuickHash(bytes) & (kRecentSlots - 1)];
-  if ((slot & 0xFFFF) == bytes.size()) {
+  const uint64_t hash = dn::QuickHash(bytes);
+  const uint64_t mark = bytes.size() | (hash >> 58) << 10;
+  uint64_t& slot = names.recent[hash & (kRecentSlots - 1)];
+  if ((slot & 0xFFFF) == mark) {
     const uint64_t place = DupUnpackedPlace(slot >> 16);
     if (names.hostNames.Get(place, bytes.size()) == bytes) return place;
   }
   const uint64_t place = names.hostNames.Add(bytes);
-  slot = DupPackedPlace(place) << 16 | bytes.size();
+  slot = DupPackedPlace(place) << 16 | mark;
   return place;
 }
 

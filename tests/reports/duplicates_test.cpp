@@ -142,6 +142,37 @@ TEST(DupNames, LongNamesKeepTheComparedNameAndTheSpelling) {
   }
 }
 
+// Each entry shows the DOS name it was given, whether that name is kept in
+// the entry, made again from the host name (own 8.3 name or alias, with or
+// without the .EXE rule) or made some other way and kept beside it; a host
+// name met again is kept once.
+TEST(DupNames, EachEntryShowsItsOwnDosName) {
+  const struct {
+    std::string dos, host;
+  } cases[] = {{"README.TXT", "README.TXT"}, {"README.TXT", "readme.txt"},
+               {"SHOW.EXE", "show"},         {"CHANGE~1.GZ", "changelog.Debian.gz"},
+               {"CHANG~12.GZ", "changelog.gz"}, {"TOOLBO~3.EXE", "toolbox_v2"},
+               {"OTHER~7.TXT", "readme.txt"}, {"LOWER.txt", "Lower case.txt"},
+               {"NOHOST", ""},               {std::string("\0AB", 3), ""},
+               {"CHANG~12.GZ", "changelog.gz"}};
+  for (const bool longNames : {false, true}) {
+    survey::DupNameList names;
+    names.LongNames = longNames;
+    for (const auto& c : cases) survey::AddDupName(names, c.dos, c.host, 1);
+    for (int32_t i = 1; i <= names.Count; ++i) {
+      const auto& c = cases[i - 1];
+      SCOPED_TRACE(c.host + (longNames ? " (long names)" : ""));
+      EXPECT_EQ(survey::DupShownName(names, names.entries[i]), (c.dos + std::string(12, ' ')).substr(0, 12));
+      std::string folded = c.host.empty() ? c.dos : c.host;
+      for (char& ch : folded) ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+      EXPECT_EQ(survey::DupCompareName(names, names.entries[i]), folded);
+    }
+    EXPECT_EQ(survey::DupCompareName(names, names.entries[5]).data(),
+              survey::DupCompareName(names, names.entries[names.Count]).data())
+        << "one copy of a name met again";
+  }
+}
+
 // The host names decide, folded in ASCII: an alias shared by two names is
 // no match, one name under two aliases is; a name counts only in two
 // directories or more; each row shows the file's own DOS name, in the order
