@@ -1,6 +1,6 @@
 // Walks a host directory through the DOS services, as the survey does: find
 // first / find next with the mask *.* and attribute 0x3F in every directory,
-// entering each subdirectory as it is found.  Prints what it counted, the
+// entering each subdirectory below the search that found it as it is found.  Prints what it counted, the
 // wall time and the peak resident memory of the process.
 #include <sys/resource.h>
 
@@ -16,17 +16,21 @@ struct Totals {
   int64_t dirs = 0, files = 0, bytes = 0;
 };
 
-// Counts the files and bytes below a DOS directory path ("C:" for the root).
-void Walk(pc::DosFileSystem& dos, const std::string& dir, Totals& t) {
+// Counts the files and bytes of the directory whose search rec has just
+// found (or of the root, with none), entering each subdirectory from the
+// search that found it, as the scan does: the same cost at every depth.
+void Walk(pc::DosFileSystem& dos, const pc::SearchRec* parent, Totals& t) {
   pc::SearchRec rec;
   ++t.dirs;
-  for (uint16_t err = dos.FindFirst(dir + "\\*.*", pc::attr::Any, rec); err == 0;
-       err = dos.FindNext(rec)) {
+  uint16_t err = parent == nullptr
+                     ? dos.FindFirst("C:\\*.*", pc::attr::Any, rec)
+                     : dos.FindFirstBelow(*parent, parent->name, "*.*", pc::attr::Any, rec);
+  for (; err == 0; err = dos.FindNext(rec)) {
     if ((rec.attr & pc::attr::Directory) == 0) {
       ++t.files;
       t.bytes += rec.size;
     } else if (rec.name != "." && rec.name != "..") {
-      Walk(dos, dir + "\\" + rec.name, t);
+      Walk(dos, &rec, t);
     }
   }
 }
@@ -41,7 +45,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   pc::DosFileSystem dos(argv[1], "");
   Totals t;
-  Walk(dos, "C:", t);
+  Walk(dos, nullptr, t);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   struct rusage ru {};
