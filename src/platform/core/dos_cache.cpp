@@ -52,10 +52,11 @@ void ListingCache::CompressOldMaps() {
   }
 }
 
-// Freezes the maps read least lately (letting go of their alias holders
-// first when they can), until half the live maps allowed are left; a map
-// that must keep its holders stays live, and one that never gave a name
-// is simply forgotten.
+// Freezes the maps read least lately, until half the live maps allowed are
+// left; a map with hashes seen shared stays live, and one that never gave
+// a name is simply forgotten.  A map freezes with its alias holders while
+// the loose ones take at most half the room allowed (they stay loose),
+// and lets go of them first once they take more.
 void ListingCache::FreezeOldMaps() {
   std::vector<std::pair<uint64_t, std::pair<uint64_t, uint64_t>>> old;  // last use, key
   for (const auto& [key, map] : maps_) {
@@ -66,11 +67,11 @@ void ListingCache::FreezeOldMaps() {
     if (maps_.size() <= liveMaps / 2) break;
     const auto it = maps_.find(key);
     NameMap& map = it->second;
-    if (map.CanCompress()) {
+    if (!map.CanFreeze()) continue;
+    if (map.CanCompress() && looseBytes_ > looseMapBytes / 2) {
       looseBytes_ -= map.HolderBytes();
       map.Compress();
     }
-    if (!map.CanFreeze()) continue;
     if (!map.Untouched()) frozen_.Put(key.first, key.second, map.Frozen());
     maps_.erase(it);
   }

@@ -37,10 +37,11 @@ class ListingCache {
   dosname::NameHasher hasher;  // keyed afresh for every run
   uint64_t listingsRead = 0;   // host directories read so far
   // Room for the alias holders of name maps that could do without them
-  // (see NameMap); past it those read least lately let go of them.
+  // (see NameMap); past it the live maps read least lately let go of them,
+  // and so do maps frozen once half of it is taken.
   size_t looseMapBytes = 3u << 20;
-  // Name maps kept whole; past it those read least lately that hold no
-  // alias holders (or can let go of them) are frozen to a few bytes.
+  // Name maps kept live; past it those read least lately are frozen to a
+  // few bytes each, and thawed when their directory is met again.
   size_t liveMaps = 1024;
   // Maps frozen now (for tests and measures).
   size_t FrozenMapCount() const { return frozen_.Count(); }

@@ -274,7 +274,9 @@ void NameMap::Compress() {
 }
 
 size_t NameMap::HolderBytes() const {
-  size_t bytes = hashes_.capacity() * 8 + numbers_.capacity() * 3 + pending_.capacity() * 16;
+  // counted by size, so that a map thawed in room of its own size counts
+  // what it counted when it froze
+  size_t bytes = hashes_.size() * 8 + numbers_.size() * 3 + pending_.size() * 16;
   if (!shared_) return bytes;
   for (const auto& [host, name] : shared_->byHost) bytes += host.capacity() + 64;
   return bytes + shared_->hashes.size() * 32;
@@ -373,7 +375,7 @@ bool TakeTable(std::string_view& in, ShortKeyTable<11, V>& table, size_t valueSi
 
 // Its marks, the digest, then its own 8.3 names with their case bits and
 // the highest alias number of each kind (three bytes: 23 bits), each table
-// after its count.
+// after its count, then its alias holders.
 std::string NameMap::Frozen() const {
   std::string out;
   PutBytes(out, static_cast<uint8_t>((compact_ ? kFrozenCompact : 0) |
@@ -382,7 +384,27 @@ std::string NameMap::Frozen() const {
   PutBytes(out, digest_.sum), PutBytes(out, digest_.mix), PutVarint(out, digest_.count);
   PutTable(out, naturals_, 2);
   PutTable(out, aliasTops_, 3);
+  PutVarint(out, hashes_.size());
+  for (size_t i = 0; i < hashes_.size(); ++i) {
+    PutBytes(out, hashes_[i]);
+    out.append(reinterpret_cast<const char*>(numbers_[i].data()), numbers_[i].size());
+  }
   return out;
+}
+
+// The alias holders after the tables: their count, then each one's hash
+// and number (8 and 3 bytes), in the order of their hashes.
+bool NameMap::ThawHolders(std::string_view& in) {
+  uint64_t count = 0;
+  if (!TakeVarint(in, count) || in.size() / 11 < count) return false;
+  hashes_.resize(count);
+  numbers_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    TakeBytes(in, hashes_[i]);
+    std::memcpy(numbers_[i].data(), in.data(), 3);
+    in.remove_prefix(3);
+  }
+  return true;
 }
 
 bool NameMap::Thaw(std::string_view in) {
@@ -390,7 +412,8 @@ bool NameMap::Thaw(std::string_view in) {
   NameMap map;
   if (!TakeBytes(in, marks) || !TakeBytes(in, map.digest_.sum) ||
       !TakeBytes(in, map.digest_.mix) || !TakeVarint(in, map.digest_.count) ||
-      !TakeTable(in, map.naturals_, 2) || !TakeTable(in, map.aliasTops_, 3) || !in.empty())
+      !TakeTable(in, map.naturals_, 2) || !TakeTable(in, map.aliasTops_, 3) ||
+      !map.ThawHolders(in) || !in.empty())
     return false;
   map.compact_ = marks & kFrozenCompact;
   map.replayable_ = marks & kFrozenReplayable;

@@ -129,11 +129,12 @@ class NameMap {
   void Settle();
   // Memory held, roughly.
   size_t Bytes() const;
-  // True when the map holds no alias holders, so that Frozen keeps all of it.
-  bool CanFreeze() const { return hashes_.empty() && pending_.empty() && !shared_ && keepHolders_; }
+  // True when Frozen keeps all of the map: its aliases are settled and no
+  // hash is shared.
+  bool CanFreeze() const { return pending_.empty() && !shared_ && keepHolders_; }
   // The map as a few bytes (it must be able to freeze); Thaw makes an
-  // untouched map hold them again, the same map as before.  False when the
-  // bytes are not a frozen map's.
+  // untouched map hold them again, the same map as before (its holders in
+  // room of their own size).  False when the bytes are not a frozen map's.
   std::string Frozen() const;
   bool Thaw(std::string_view bytes);
 
@@ -142,6 +143,7 @@ class NameMap {
 
  private:
   bool HeldNatural(std::string_view host, bool exe, dosname::Fcb& out) const;
+  bool ThawHolders(std::string_view& in);
   int64_t FindAlias(uint64_t hash) const;
   void DropAlias(std::string_view host, uint64_t hash);
 

@@ -39,7 +39,8 @@ TEST(ShortKeyTable, KeysFoundAsPutAcrossItsGrowth) {
 }
 
 // A map holding own 8.3 names (with case and the .EXE rule), aliases of
-// two kinds and a digest: thawed, it tells every name taken or free as it
+// two kinds and a digest: thawed, with its alias holders or after letting
+// go of them, it tells every name taken or free and every name held as it
 // did, and freezes to the same bytes; bytes cut short are refused.
 TEST(NameMapFreezing, ThawedMapHoldsWhatItHeld) {
   using pc::dosname::Fcb;
@@ -58,12 +59,19 @@ TEST(NameMapFreezing, ThawedMapHoldsWhatItHeld) {
     Fcb alias;
     ASSERT_TRUE(dosname::AliasName(dosname::MakeStem("Long File Name.txt", false), n, alias));
     ASSERT_TRUE(dosname::SplitAlias(alias, parts));
-    ASSERT_TRUE(map.TakeAlias(alias, parts, false, "", 0));
+    ASSERT_TRUE(map.TakeAlias(alias, parts, false, "Long File Name.txt", 1000 + n));
   }
   map.Settle();
   map.SetReplayable(pc::NameDigest{1, 2, 3});
-  map.Compress();
   ASSERT_TRUE(map.CanFreeze());
+  pc::NameMap holding;
+  ASSERT_TRUE(holding.Thaw(map.Frozen()));
+  EXPECT_EQ(holding.Frozen(), map.Frozen());
+  EXPECT_EQ(holding.HolderBytes(), map.HolderBytes());
+  Fcb alias;
+  EXPECT_TRUE(holding.Known("Long File Name.txt", 1005, alias)) << "holders kept";
+  EXPECT_EQ(alias, fcb("LONGFI~5TXT"));
+  map.Compress();
   const std::string bytes = map.Frozen();
   pc::NameMap thawed;
   ASSERT_TRUE(thawed.Thaw(bytes));
@@ -75,6 +83,7 @@ TEST(NameMapFreezing, ThawedMapHoldsWhatItHeld) {
   EXPECT_EQ(out, fcb("README  TXT"));
   EXPECT_FALSE(thawed.Known("README.TXT", 0, out)) << "the case is kept";
   EXPECT_TRUE(thawed.Known("tool", 0, out));
+  EXPECT_FALSE(thawed.Known("Long File Name.txt", 1005, out)) << "holders let go of";
   for (const char* name : {"LONGFI~1TXT", "LONGFI~9TXT", "LONGF~12TXT", "README  TXT"})
     EXPECT_TRUE(thawed.Taken(fcb(name))) << name;
   for (const char* name : {"LONGF~13TXT", "LONGFI~1DOC", "OTHER   TXT"})
