@@ -36,14 +36,33 @@ std::string LongRow(const DupRows& from, const survey::DupName& entry) {
          su::FittedFromLeft(path, kDupRowWidth - kNameWidth - 1);
 }
 
-// Adds the row of entry i when its directory is one of the list's; with
-// keep false it only counts it.
-void AddRow(int32_t i, DupRows& out, bool keep) {
-  const survey::DupName& entry = out.names->entries[i];
-  if (entry.Dir < 1 || entry.Dir > out.dirs->Count) return;
-  ++out.count;
-  if (keep) survey::Slot(out.entries, out.count) = i;
-}
+// The rows as the walk finds them: with keep, kept as runs; without, only
+// counted, with the runs begun.
+struct RowWalk {
+  DupRows& out;
+  bool keep;
+  int32_t begun = 0;  // runs begun
+  int32_t last = -1;  // the entry of the last row; -1 at first and after a drop
+
+  // Adds the row of entry i when its directory is one of the list's.
+  void Add(int32_t i) {
+    const survey::DupName& entry = out.names->entries[i];
+    if (entry.Dir < 1 || entry.Dir > out.dirs->Count) return;
+    ++out.count;
+    if (last < 0 || i != last + 1) {
+      ++begun;
+      if (keep) out.runs.push_back({i, out.count});
+    }
+    last = i;
+  }
+  // Drops the last row; the next row added, a later entry than the one
+  // dropped, begins a run.
+  void DropLast() {
+    if (keep && out.runs.back().row == out.count) out.runs.pop_back();
+    --out.count;
+    last = -1;
+  }
+};
 
 // Orders two directory numbers as their decimal texts order ("10" before
 // "9"), the order the entries of one name have always had.
@@ -70,7 +89,7 @@ void SortDupNames(survey::DupNameList& names) {
 }
 
 std::string DupRowText(const DupRows& rows, int32_t n) {
-  const survey::DupName& entry = rows.names->entries[rows.entries[n]];
+  const survey::DupName& entry = rows.names->entries[DupRowEntry(rows, n)];
   if (rows.table != nullptr && rows.names->LongNames) return LongRow(rows, entry);
   const std::string row = survey::DupShownName(*rows.names, entry) + " " +
                           survey::DupDirPath(*rows.dirs, rows.table, entry.Dir);
@@ -79,8 +98,9 @@ std::string DupRowText(const DupRows& rows, int32_t n) {
 
 namespace {
 
-// The walk of FindDupRows; with keep false it only counts the rows.
-bool WalkRows(const survey::DupNameList& names, int32_t bound, DupRows& out, bool keep) {
+// The walk of FindDupRows.
+bool WalkRows(const survey::DupNameList& names, int32_t bound, RowWalk& rows) {
+  DupRows& out = rows.out;
   out.count = 0;
   bool matched = false, cut = false;
   int32_t runEnd = 0;  // the last entry of the run of one name met last
@@ -97,14 +117,14 @@ bool WalkRows(const survey::DupNameList& names, int32_t bound, DupRows& out, boo
       runCounts = names.entries[i - 1].Dir != names.entries[runEnd].Dir;
     }
     if (same && runCounts) {
-      if (!matched) AddRow(i - 1, out, keep);
-      AddRow(i, out, keep);
+      if (!matched) rows.Add(i - 1);
+      rows.Add(i);
       matched = true;
     } else {
       matched = false;
     }
     if (out.count >= bound) {
-      --out.count;
+      rows.DropLast();
       cut = true;
     }
   }
@@ -113,14 +133,25 @@ bool WalkRows(const survey::DupNameList& names, int32_t bound, DupRows& out, boo
 
 }  // namespace
 
-// The rows are counted first, so that a long list is held in room of its
-// own size, not in a doubled vector's.
+// The runs are counted first, so that a long list is held in room of its
+// own size, not in a doubled vector's: no more than were begun, nor more
+// than the bound (each holds a row).
 bool FindDupRows(const survey::DupNameList& names, const survey::DupDirList& dirs, DupRows& out,
                  int32_t bound, const survey::DirTable* table) {
   out.names = &names, out.dirs = &dirs, out.table = table;
-  WalkRows(names, bound, out, false);
-  out.entries.assign(static_cast<size_t>(out.count) + 2, 0);
-  return WalkRows(names, bound, out, true);
+  RowWalk counting{out, false};
+  WalkRows(names, bound, counting);
+  out.runs.clear();
+  out.runs.reserve(static_cast<size_t>(std::min(counting.begun, bound)) + 1);
+  RowWalk keeping{out, true};
+  return WalkRows(names, bound, keeping);
+}
+
+int32_t DupRowEntry(const DupRows& rows, int32_t n) {
+  const auto after = std::upper_bound(rows.runs.begin(), rows.runs.end(), n,
+                                      [](int32_t row, const DupRows::Run& r) { return row < r.row; });
+  const DupRows::Run& run = *(after - 1);
+  return run.entry + (n - run.row);
 }
 
 std::string DupFileText(const DupRows& rows) {

@@ -14,12 +14,17 @@ constexpr int kDupRowCapacity = 300;
 constexpr int kDupRowWidth = 30;
 constexpr int kMaxDupRows = 149;  // rows kept after every step
 
-// The rows found: entries[1..count] (0 unused), each the place in the name
-// list of the entry the row shows.  A row's text (DupRowText) is made only
-// when it is shown or written, so that a long list holds four bytes a row.
+// The rows found, 1..count, each showing an entry of the name list.  Rows
+// that show consecutive entries are kept as one run: its first entry and
+// the number of its first row, the run lasting until the next one's first
+// row.  A row's text (DupRowText) is made only when it is shown or written,
+// so that a long list holds eight bytes a run.
 struct DupRows {
+  struct Run {
+    int32_t entry = 0, row = 0;
+  };
   int32_t count = 0;
-  std::vector<int32_t> entries = std::vector<int32_t>(kDupRowCapacity + 1);
+  std::vector<Run> runs;
   // Where the texts come from: the names, their directories, and the table
   // that gives the directories' paths (long ones when long names are shown),
   // or none.
@@ -27,6 +32,9 @@ struct DupRows {
   const survey::DupDirList* dirs = nullptr;
   const survey::DirTable* table = nullptr;
 };
+
+// The place in the name list of the entry row n (1..count) shows.
+int32_t DupRowEntry(const DupRows& rows, int32_t n);
 
 // Row n's text: the 12-character name, a blank and the directory's path,
 // cut to 30 characters.  With a directory table and a list that keeps long

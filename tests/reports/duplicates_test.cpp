@@ -247,6 +247,7 @@ TEST(DupRows, WithoutABoundEveryRowIsKept) {
   reports::DupRows rows;
   reports::FindDupRows(names, dirs, rows, survey::kNoBound);
   ASSERT_EQ(rows.count, 1200);
+  EXPECT_EQ(rows.runs.size(), 1u) << "rows of consecutive entries are kept as one run";
   const std::vector<std::string> texts = RowTexts(rows);
   std::set<std::string> distinct(texts.begin(), texts.end());
   EXPECT_EQ(distinct.size(), 1200u);
