@@ -72,7 +72,7 @@ void ListingCache::FreezeOldMaps() {
       looseBytes_ -= map.HolderBytes();
       map.Compress();
     }
-    if (!map.Untouched()) frozen_.Put(key.first, key.second, map.Frozen());
+    if (!map.Untouched() && !frozen_.Put(key.first, key.second, map.Frozen())) continue;
     maps_.erase(it);
   }
 }

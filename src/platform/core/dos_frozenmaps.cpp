@@ -19,6 +19,9 @@ size_t SlotHash(uint64_t dev, uint64_t ino) {
 }
 
 constexpr size_t kLengthBytes = 4;
+// The most bytes a record keeps: its length must fit in its 4 bytes, with
+// the directory's numbers (two varints of 10 bytes at most).
+constexpr size_t kMostBytes = UINT32_MAX - 20;
 // Bytes forgotten that are let lie before the arena is packed anew.
 constexpr size_t kDeadSlack = 1u << 20;
 
@@ -81,7 +84,8 @@ void FrozenMaps::Grow() {
   }
 }
 
-void FrozenMaps::Put(uint64_t dev, uint64_t ino, std::string_view bytes) {
+bool FrozenMaps::Put(uint64_t dev, uint64_t ino, std::string_view bytes) {
+  if (bytes.size() > kMostBytes) return false;
   if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
   const size_t s = Find(dev, ino);
   if (slots_[s] != 0) {  // kept already: those bytes are forgotten
@@ -95,6 +99,7 @@ void FrozenMaps::Put(uint64_t dev, uint64_t ino, std::string_view bytes) {
   std::memcpy(head.data(), &length, kLengthBytes);
   slots_[s] = arena_.Add(head, bytes) + 1;
   liveBytes_ += kLengthBytes + length, ++count_;
+  return true;
 }
 
 bool FrozenMaps::Take(uint64_t dev, uint64_t ino, std::string& out) {

@@ -13,8 +13,9 @@ namespace pc {
 
 class FrozenMaps {
  public:
-  // Keeps the directory's bytes, in place of any kept before.
-  void Put(uint64_t dev, uint64_t ino, std::string_view bytes);
+  // Keeps the directory's bytes, in place of any kept before; false (and
+  // nothing changed) when they are too many for a record.
+  bool Put(uint64_t dev, uint64_t ino, std::string_view bytes);
   // Hands the directory's bytes to out and forgets them; false when none
   // are kept.
   bool Take(uint64_t dev, uint64_t ino, std::string& out);
