@@ -1,7 +1,9 @@
 // Fuzzes the naming of a directory's host names in DOS.  The input is the
 // host names of one directory separated by '/' (or NUL, which no name
 // holds), after a first byte that chooses the hash; an empty name ("//")
-// starts a second reading of the directory, as after files came and went.  In every reading each shown entry has a
+// starts a second reading of the directory, as after files came and went;
+// with the first byte's second bit the map is frozen and thawed before each
+// reading when it can be.  In every reading each shown entry has a
 // valid DOS name of its own, that name leads back to its host name, and a
 // host name keeps the DOS name it was first given.  In the first reading
 // every valid 8.3 host name is shown as itself unless a name listed before
@@ -122,6 +124,15 @@ void CheckReading(const std::vector<std::string>& names, pc::NameMap& map,
   }
 }
 
+// The map frozen and thawed, as the listing cache does with maps read
+// least lately: the same map, which freezes to the same bytes.
+pc::NameMap Thawed(const pc::NameMap& map) {
+  const std::string bytes = map.Frozen();
+  pc::NameMap thawed;
+  Check(thawed.Thaw(bytes) && thawed.Frozen() == bytes);
+  return thawed;
+}
+
 // A hash of three bits, so that names share hashes all the time.
 uint64_t WeakHash(const pc::dosname::HashKey&, std::string_view text) {
   return text.empty() ? 0 : static_cast<unsigned char>(text.back()) & 7;
@@ -140,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, Fcb> given;
   std::map<Fcb, std::string> owners;
   std::set<std::string> all;
+  const bool freezing = (data[0] & 2) != 0;
   for (const auto& names : Readings(input)) {
+    if (freezing && map.CanFreeze()) map = Thawed(map);
     if (hasher.fn != WeakHash) {
       CheckReading(names, map, hasher, true, given, owners);
       continue;
