@@ -3,7 +3,8 @@
 // recorded with host names.  Sorting keeps the entries and orders them by
 // the names they are compared by; the rows found fit the window's width and
 // its limit, each row is a name found in two directories; the file holds
-// the heading and every row, each line ended by CR LF.
+// the heading and every row with its control bytes made '?', each line
+// ended by CR LF.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "reports/duplicates.h"
+#include "screenutil/screenutil.h"
 
 namespace {
 
@@ -101,7 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string text = reports::DupFileText(rows);
   std::string expected = "CVSU detected the following duplicate files:\r\n\r\n";
-  for (int i = 1; i <= rows.count; ++i) expected += reports::DupRowText(rows, i) + "\r\n";
+  for (int i = 1; i <= rows.count; ++i)
+    expected += su::FileSafeText(reports::DupRowText(rows, i)) + "\r\n";
   Check(text == expected);
+  // No control byte but the line ends reaches the file.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool lineEnd =
+        (c == '\r' && text[i + 1] == '\n') || (c == '\n' && i > 0 && text[i - 1] == '\r');
+    Check((c >= 0x20 && c != 0x7F) || lineEnd);
+  }
   return 0;
 }
