@@ -1,11 +1,9 @@
 // The helper thread of the DOS services.
 #include "platform/core/dos_helper.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <chrono>
-#include <system_error>
+
+#include "platform/core/quietthread.h"
 
 namespace pc {
 
@@ -22,15 +20,7 @@ HelperThread::~HelperThread() {
 // Starts the thread with every signal blocked, so that signals meant for
 // the program keep reaching the thread that runs it.  False when it cannot.
 bool HelperThread::Start() {
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  try {
-    thread_ = std::thread([this] { Loop(); });
-  } catch (const std::system_error&) {
-    failed_ = true;
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  failed_ = !StartQuietThread(thread_, [this] { Loop(); });
   return !failed_;
 }
 

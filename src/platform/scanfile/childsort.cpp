@@ -2,8 +2,9 @@
 #include "platform/scanfile/childsort.h"
 
 #include <new>
-#include <system_error>
 #include <utility>
+
+#include "platform/core/quietthread.h"
 
 namespace scanfile {
 
@@ -28,14 +29,9 @@ ChildSorter::~ChildSorter() {
 }
 
 // False when no thread can be had: the directories are then sorted here.
+// The thread takes no signal: those stay with the thread that reads.
 bool ChildSorter::Start() {
-  if (worker_.joinable()) return true;
-  try {
-    worker_ = std::thread([this] { Work(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return worker_.joinable() || pc::StartQuietThread(worker_, [this] { Work(); });
 }
 
 // The second thread: takes the oldest directory not yet sorted, sorts it
